@@ -25,7 +25,6 @@
 #include "client/navigation/navigation_commands.h"
 #include "client/prefs/fonts.h"
 #include "client/protocol/host_commands.h"
-#include "client/protocol/host_data_in.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_controls.h"
 #include "client/screen/field_layer.h"
@@ -39,7 +38,7 @@
 #include "client/services/slave_print_job.h"
 #include "client/settings/client_texts.h"
 #include "client/settings/settings_registry.h"
-#include "client/terminal/char_screen.h"
+#include "client/terminal/status_text.h"
 #include "client/terminal/terminal_win.h"
 #include "platform/events/posted_events.h"
 #include "platform/messages/message_box.h"
@@ -70,6 +69,7 @@ ClientApp::ClientApp(vestra::registry::Registry& reg, std::vector<std::string> w
 }
 
 ClientApp::~ClientApp() {
+  style_.remove_listener(style_listener_);
   release_screen_ui();
   unwire_interpreter();
   connection_.reset();
@@ -93,7 +93,7 @@ bool ClientApp::init_instance() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   set_default_fonts(settings_, screen ? screen->geometry().width() : 1024);
   read_settings(settings_, reg_);
-  cell_metrics() = compute_cell_metrics(settings_.normal_font, settings_.fixed_font);
+  style_.set_metrics(compute_cell_metrics(settings_.normal_font, settings_.fixed_font));
 
   main_frame_ = std::make_unique<CMainFrame>();
   main_frame_->set_user_message_handler(ids::WM_USER_CLIENT_INIT,
@@ -137,7 +137,14 @@ void ClientApp::client_init() {
   }
   state_.utility_base_directory = "../";
 
-  if (!init_interpreter()) return exit_process(1);
+  try {
+    session_ = std::make_unique<ClientSession>();
+  } catch (const std::bad_alloc&) {
+    vestra::messages::show_notice(kClientCaption, "Could not allocate memory for initial window",
+                                  vestra::messages::Icon::Warning);
+    return exit_process(1);
+  }
+  if (!init_interpreter(session_->interpreter, reg_)) return exit_process(1);
 
   const StartChoice choice = classify_command_line(words_);
   if (choice.mode == StartMode::AutoLogin) {
@@ -160,14 +167,21 @@ void ClientApp::client_init() {
   if (!root_window_) return fail_start("ERROR: Could not initialise display interface!");
   root_window_->hide();
 
-  terminal_ = new TerminalWin(QString::fromLatin1(ids::IDS_TERMINAL_MODE), char_screen());
+  terminal_ = new TerminalWin(QString::fromLatin1(ids::IDS_TERMINAL_MODE), session_->char_screen,
+                              session_->keys);
   if (!terminal_) return fail_start("ERROR: Could not create terminal window!");
   terminal_frame_ = main_frame_->add_work_window(terminal_);
-  terminal_->set_terminal_font(make_font(settings_.fixed_font), cell_metrics().terminal_char_width,
-                               cell_metrics().terminal_line_height);
+  terminal_->set_colours(style_.colours());
+  apply_terminal_font();
+  // A new font or colour set reaches the terminal window at once.
+  style_listener_ = style_.add_listener([this] {
+    if (!terminal_) return;
+    apply_terminal_font();
+    terminal_->repaint_all();
+  });
   terminal_->set_command_handler(ids::ID_CONNECT, [this] { connect_command(); });
   TerminalWin::Hooks hooks;
-  hooks.send_byte = [](unsigned char b) { return interpreter().send_to_host(b); };
+  hooks.send_byte = [this](unsigned char b) { return session_->interpreter.send_to_host(b); };
   hooks.connected = [this] { return connection_ && connection_->connected(); };
   hooks.gui_mode = [this] { return host_screen_active(); };
   hooks.close_main = [this] {
@@ -191,7 +205,14 @@ void ClientApp::client_init() {
 
 bool ClientApp::create_connection() {
   ConnectionUi ui;
-  ui.host_data_in = [](const std::uint8_t* data, std::size_t n) { host_data_in(data, n); };
+  ui.host_data_in = [this](const std::uint8_t* data, std::size_t n) {
+    session_->interpreter.feed(data, n);
+  };
+  ui.write_status = [this](std::string_view text) {
+    write_status_text(session_->char_screen.current(), text);
+  };
+  ui.clear_status = [this] { session_->char_screen.current().clear_page(); };
+  ui.show_closed = [this] { write_closed_notice(session_->char_screen.current()); };
   ui.refresh_terminal = [this] {
     if (terminal_ && !host_screen_active()) terminal_->refresh();
   };
@@ -202,7 +223,7 @@ bool ClientApp::create_connection() {
     QMetaObject::invokeMethod(main_frame_.get(), &QWidget::close, Qt::QueuedConnection);
   };
   ui.session_closed = [this] {
-    interpreter().session_closed();
+    session_->interpreter.session_closed();
     if (terminal_) terminal_->set_enhanced_mode(false);
   };
   ui.show_caret = [this](bool on) {
@@ -224,8 +245,7 @@ bool ClientApp::create_connection() {
   };
   ui.owner = main_frame_.get();
   try {
-    connection_ =
-        std::make_unique<ConnectionManager>(settings_, reg_, char_screen(), std::move(ui));
+    connection_ = std::make_unique<ConnectionManager>(settings_, reg_, std::move(ui));
   } catch (const std::bad_alloc&) {
     // Without its buffers the client cannot talk to any host.
     vestra::messages::show_notice(kClientCaption, "Out of memory!",
@@ -237,12 +257,19 @@ bool ClientApp::create_connection() {
   connection_->state().connection_title = state_.connection_title;
   // Typed bytes go the interpreter's way to the host, so the session trace
   // sees them.
-  terminal_->set_byte_sender([](unsigned char b) { return interpreter().send_to_host(b); });
+  terminal_->set_byte_sender(
+      [this](unsigned char b) { return session_->interpreter.send_to_host(b); });
   return true;
 }
 
 bool ClientApp::host_screen_active() const {
-  return interpreter().gui_mode;
+  return session_ && session_->interpreter.gui_mode;
+}
+
+void ClientApp::apply_terminal_font() {
+  const CellMetrics& m = style_.metrics();
+  terminal_->set_terminal_font(make_font(settings_.fixed_font), m.terminal_char_width,
+                               m.terminal_line_height);
 }
 
 void ClientApp::show_terminal_mode() {
@@ -280,7 +307,8 @@ void ClientApp::connect_command() {
                                                            Qt::QueuedConnection);
                                },
                                [](const std::string&) {},
-                               [this] { return write_def_username(settings_, reg_); }};
+                               [this] { return write_def_username(settings_, reg_); },
+                               [this](LoginDialogue* d) { session_->login.set_dialogue(d); }};
   int result;
   {
     LoginDialog dialog(std::move(context), LoginDialog::form_for(usable_width, state_.autologin),
@@ -312,7 +340,7 @@ bool ClientApp::main_close_requested() {
       if (host_screen_active()) {
         // A running input wait takes the close as F8's code: the host
         // application ends itself and then closes the connection.
-        KeyQueue& keys = screen_model().keys;
+        KeyQueue& keys = session_->screen.keys;
         if (keys.mode() & wait_mode::kWindowClicks) {
           keys.push(kCloseRequestCode);
           return false;
@@ -368,7 +396,7 @@ void ClientApp::build_menus() {
   // next click on a field, while the current host window can be seen.
   auto window_up = [this] {
     if (!host_screen_active()) return false;
-    ScreenWindow* w = screen_model().current_window();
+    ScreenWindow* w = session_->screen.current_window();
     return w && w->has_native() && !w->hidden();
   };
   auto copy_enabled = [this, window_up] { return !host_screen_active() || window_up(); };
@@ -431,11 +459,11 @@ void ClientApp::communications_command() {
 }
 
 void ClientApp::resequence_server_command() {
-  resequence_server(interpreter());
+  if (session_) resequence_server(session_->interpreter);
 }
 
 void ClientApp::send_interrupt_command() {
-  send_interrupt(interpreter());
+  if (session_) send_interrupt(session_->interpreter);
 }
 
 namespace {
@@ -454,17 +482,18 @@ void ClientApp::create_screen_ui() {
     if (terminal_) terminal_->setFocus();
   };
   h.recompute_cell_metrics = [this] {
-    cell_metrics() = compute_cell_metrics(settings_.normal_font, settings_.fixed_font);
+    style_.set_metrics(compute_cell_metrics(settings_.normal_font, settings_.fixed_font));
   };
   h.program_directory = [this] { return state_.program_directory; };
   h.host = [this] { return settings_.current_host; };
   h.commands = {[this](int id) { return main_frame_->command_enabled(id); },
                 [this](int id) { main_frame_->run_command(id); }};
   h.mail_pane = settings_.mail_notify;
-  screen_ui_ = std::make_unique<QtScreenUi>(screen_model(), *main_frame_, *main_frame_->work_area(),
-                                            reg_, std::move(h));
-  screen_model().set_registry(&reg_);
-  screen_model().set_ui(screen_ui_.get());
+  ScreenModel& model = session_->screen;
+  screen_ui_ = std::make_unique<QtScreenUi>(model, *main_frame_, *main_frame_->work_area(), reg_,
+                                            style_, std::move(h));
+  model.set_registry(&reg_);
+  model.set_ui(screen_ui_.get());
 
   // The fields' controls, and the input waits: each request is a private
   // message posted to the terminal window, and runs as a nested event loop
@@ -473,39 +502,42 @@ void ClientApp::create_screen_ui() {
   fh.screen_font = [this] { return make_font(settings_.normal_font); };
   fh.terminal_font = [this] { return make_font(settings_.fixed_font); };
   fh.main_window = [this] { return static_cast<QWidget*>(main_frame_.get()); };
-  field_ui_ = std::make_unique<QtFieldUi>(screen_model().fields(), std::move(fh));
-  FieldLayer& fields = screen_model().fields();
+  field_ui_ = std::make_unique<QtFieldUi>(model.fields(), style_, std::move(fh));
+  FieldLayer& fields = model.fields();
   fields.set_ui(field_ui_.get());
-  fields.wait_for_events = [] { return wait_for_key_event(screen_model().keys); };
+  fields.wait_for_events = [&model] { return wait_for_key_event(model.keys); };
   // Without a terminal window the layer runs each request at once.
   if (terminal_) {
     fields.post_request = [this](int message) {
       if (terminal_) vestra::events::post_user_message(terminal_, message);
     };
     for (int message = 0; message <= kLastInputRequestMessage; ++message)
-      terminal_->set_user_message_handler(message, [] { screen_model().fields().run_requests(); });
+      terminal_->set_user_message_handler(message, [&fields] { fields.run_requests(); });
   }
 }
 
 void ClientApp::release_screen_ui() {
   if (!screen_ui_) return;
   // The host windows go while their widgets still can.
-  interpreter().programs.clear();
-  screen_model().destroy_caret();
-  FieldLayer& fields = screen_model().fields();
+  ScreenModel& model = session_->screen;
+  session_->interpreter.programs.clear();
+  model.destroy_caret();
+  FieldLayer& fields = model.fields();
   fields.cancel_requests();
   fields.post_request = nullptr;
   fields.wait_for_events = nullptr;
   fields.set_ui(nullptr);
   field_ui_.reset();
-  screen_model().set_ui(nullptr);
-  screen_model().set_registry(nullptr);
+  model.set_ui(nullptr);
+  model.set_registry(nullptr);
   screen_ui_.reset();
 }
 
 void ClientApp::wire_interpreter() {
-  Interpreter& in = interpreter();
+  Interpreter& in = session_->interpreter;
+  ScreenModel& model = session_->screen;
   InterpreterUi& ui = in.ui;
+  ui.login = &session_->login;
   ui.send_byte = [this](std::uint8_t b) { return connection_ && connection_->host_send_byte(b); };
   ui.bell = [] { QApplication::beep(); };
   ui.refresh = [this] {
@@ -526,16 +558,16 @@ void ClientApp::wire_interpreter() {
     if (terminal_ && main_frame_->work_area()->subWindowList().size() > 1)
       terminal_->hide_terminal();
   };
-  ui.gui_mode_left = [this] {
-    screen_model().gui_mode_left();
+  ui.gui_mode_left = [this, &model] {
+    model.gui_mode_left();
     show_terminal_mode();
     main_frame_->setWindowTitle(QString::fromLocal8Bit(state_.connection_title.c_str()));
   };
-  ui.empty_key_queue = [] { screen_model().keys.clear(); };
+  ui.empty_key_queue = [&model] { model.keys.clear(); };
   // Input requests are private messages posted to the terminal window; a
   // wait that runs ends with the abandoned code.
-  ui.cancel_input_requests = [this] {
-    screen_model().fields().cancel_requests();
+  ui.cancel_input_requests = [this, &model] {
+    model.fields().cancel_requests();
     if (terminal_)
       QCoreApplication::removePostedEvents(terminal_, vestra::events::UserMessageEvent::type());
   };
@@ -556,7 +588,7 @@ void ClientApp::wire_interpreter() {
     if (connection_ && connection_->connected()) connection_->close_connection();
     exit_process(1);
   };
-  screen_commands::install(in.routes);
+  screen_commands::install(in.routes, model);
   service_commands::install(in.routes);
   navigation_commands::install(in.routes);
   print_job_ = std::make_unique<SlavePrintJob>(settings_);
@@ -564,8 +596,10 @@ void ClientApp::wire_interpreter() {
 }
 
 void ClientApp::unwire_interpreter() {
-  // The interpreter outlives this object: nothing of it may call back here.
-  Interpreter& in = interpreter();
+  // The session goes after the windows and the connection: until then
+  // nothing of it may call back here.
+  if (!session_) return;
+  Interpreter& in = session_->interpreter;
   in.ui = InterpreterUi{};
   in.printing.set_sink(nullptr);
   print_job_.reset();

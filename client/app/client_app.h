@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "client/app/client_session.h"
 #include "client/app/new_session.h"
 #include "client/app/update_check.h"
 #include "client/connection/serial_events.h"
 #include "client/connection/stored_login.h"
+#include "client/prefs/display_style.h"
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
 
@@ -83,6 +85,9 @@ class ClientApp : public QObject {
   CMainFrame* main_frame() const { return main_frame_.get(); }
   TerminalWin* terminal_window() const;
   ConnectionManager* connection() const { return connection_.get(); }
+  // The host's session: none until start-up has built it.
+  ClientSession* session() const { return session_.get(); }
+  const DisplayStyle& style() const { return style_; }
   vestra::registry::Registry& registry() { return reg_; }
 
  signals:
@@ -110,12 +115,18 @@ class ClientApp : public QObject {
   void exit_process(int code);
   void fail_start(const char* text);
   bool host_screen_active() const;
+  void apply_terminal_font();
 
   vestra::registry::Registry& reg_;
   std::vector<std::string> words_;
   ClientSettings settings_;
   StartupState state_;
   LoginDetails login_;
+  // Before every window: the windows paint with the style and show the
+  // session, so both go after them.
+  DisplayStyle style_;
+  std::unique_ptr<ClientSession> session_;
+  int style_listener_ = 0;
   UpdateHooks update_hooks_;
   NewSessionCommand new_session_;
   std::unique_ptr<CMainFrame> main_frame_;

@@ -2,9 +2,11 @@
 #include <QApplication>
 
 #include "client/app/client_app.h"
+#include "platform/messages/qt_message_box.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  vestra::messages::install_qt_message_boxes();
   // Qt has taken its own options out of argv; the first word is the program
   // path, as the start-up rules expect it (the directory matters).
   std::vector<std::string> words(argv, argv + argc);

@@ -16,7 +16,6 @@
 #include "client/connection/host_address.h"
 #include "client/settings/client_texts.h"
 #include "client/settings/settings_registry.h"
-#include "client/terminal/char_screen.h"
 #include "platform/messages/message_box.h"
 
 namespace veslink {
@@ -38,11 +37,10 @@ bool would_block(int error) {
 }  // namespace
 
 ConnectionManager::ConnectionManager(ClientSettings& settings, vestra::registry::Registry& reg,
-                                     CharScreen& screen, ConnectionUi ui, QObject* parent)
+                                     ConnectionUi ui, QObject* parent)
     : QObject(parent),
       settings_(settings),
       reg_(reg),
-      screen_(screen),
       ui_(std::move(ui)),
       engine_(*this),
       tls_([this](std::string_view text) { write_message(text); },
@@ -73,20 +71,12 @@ bool ConnectionManager::is_serial() const {
 }
 
 void ConnectionManager::write_message(std::string_view text) {
-  // On the character page a line feed clears from the cursor to the end of
-  // the line, so a CR LF line end would wipe the line it ends (the session
-  // lines "[SSL cipher=...]\r\n" and the like were never seen). LF alone ends
-  // the line and keeps it.
-  std::string shown;
-  shown.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) shown += text[i];
-  screen_.current().put_string(shown);
+  if (ui_.write_status) ui_.write_status(text);
   if (ui_.refresh_terminal) ui_.refresh_terminal();
 }
 
 void ConnectionManager::clear_message_window() {
-  screen_.current().clear_page();
+  if (ui_.clear_status) ui_.clear_status();
   if (ui_.refresh_terminal) ui_.refresh_terminal();
 }
 
@@ -530,10 +520,7 @@ void ConnectionManager::close_connection() {
   close_socket();
   if (serial_.is_open()) serial_.close();
   disarm_keep_alive();
-  CharPage& page = screen_.current();
-  page.clear_page();
-  page.put_string("Connection closed.");
-  page.move_cursor(1, 0);
+  if (ui_.show_closed) ui_.show_closed();
   if (ui_.refresh_terminal) ui_.refresh_terminal();
   if (ui_.show_caret) ui_.show_caret(false);
   emit connectionClosed();

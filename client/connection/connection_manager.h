@@ -28,8 +28,6 @@ class QWidget;
 
 namespace veslink {
 
-class CharScreen;
-
 // What the connection asks of the rest of the client.
 struct ConnectionUi {
   // The interpreter's entry for host bytes.
@@ -37,6 +35,12 @@ struct ConnectionUi {
   // Repaints the terminal window after host data or a notice (the UI leaves
   // it alone while a host application screen is active).
   std::function<void()> refresh_terminal;
+  // The message window (the terminal window's page): the connection's status
+  // texts, written at the cursor; the page emptied before a connect; the
+  // notice of a closed connection.
+  std::function<void(std::string_view)> write_status;
+  std::function<void()> clear_status;
+  std::function<void()> show_closed;
   std::function<void()> post_connect;     // Connect (32828) to the terminal window
   std::function<void()> post_main_close;  // WM_CLOSE to the main window
   // The rest of the client forgets the session: GUI mode off, key queue
@@ -74,8 +78,8 @@ class ConnectionManager : public QObject, private TelnetSink {
  public:
   enum class OpenResult { Opened, Failed, Cancelled };
 
-  ConnectionManager(ClientSettings& settings, vestra::registry::Registry& reg, CharScreen& screen,
-                    ConnectionUi ui, QObject* parent = nullptr);
+  ConnectionManager(ClientSettings& settings, vestra::registry::Registry& reg, ConnectionUi ui,
+                    QObject* parent = nullptr);
   ~ConnectionManager() override;
 
   ConnectionState& state() { return state_; }
@@ -143,7 +147,6 @@ class ConnectionManager : public QObject, private TelnetSink {
 
   ClientSettings& settings_;
   vestra::registry::Registry& reg_;
-  CharScreen& screen_;
   ConnectionUi ui_;
   ConnectionState state_;
   TelnetEngine engine_;

@@ -90,7 +90,7 @@ LoginDialog::Form LoginDialog::form_for(int screen_width, bool autologin) {
 LoginDialog::LoginDialog(Context context, Form form, QWidget* owner)
     : QDialog(owner), c_(std::move(context)), form_(form), dialogue_(*this) {
   g_current = this;
-  LoginDialogue::set_active(&dialogue_);
+  if (c_.dialogue_changed) c_.dialogue_changed(&dialogue_);
   setWindowTitle(form_ == Form::AutoLogin ? "Invoking New Session" : "Thin Client Login");
   step_timer_.setSingleShot(true);
   connect(&step_timer_, &QTimer::timeout, this, [this] { dialogue_.step_timer_expired(); });
@@ -181,7 +181,7 @@ LoginDialog::LoginDialog(Context context, Form form, QWidget* owner)
 
 LoginDialog::~LoginDialog() {
   if (g_current == this) g_current = nullptr;
-  if (LoginDialogue::active() == &dialogue_) LoginDialogue::set_active(nullptr);
+  if (c_.dialogue_changed) c_.dialogue_changed(nullptr);
 }
 
 bool LoginDialog::tcp() const {

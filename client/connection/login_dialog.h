@@ -42,6 +42,9 @@ class LoginDialog : public QDialog, private LoginDialogueHost {
     std::function<void()> post_main_close;
     std::function<void(const std::string&)> show_user_name;  // the main window's user pane
     std::function<bool()> write_def_username;
+    // The dialog's dialogue while it lives, then null: whoever feeds it the
+    // host's bytes (the interpreter) learns of it here.
+    std::function<void(LoginDialogue*)> dialogue_changed;
   };
 
   LoginDialog(Context context, Form form, QWidget* owner);

@@ -52,9 +52,4 @@ CellMetrics compute_cell_metrics(const FontSpec& screen_spec, const FontSpec& te
   return c;
 }
 
-CellMetrics& cell_metrics() {
-  static CellMetrics metrics;
-  return metrics;
-}
-
 }  // namespace veslink

@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+#include "client/prefs/cell_metrics.h"
 #include "client/settings/client_settings.h"
 
 namespace veslink {
@@ -13,15 +14,6 @@ namespace veslink {
 // New" 15 with automatic width.
 void set_default_fonts(ClientSettings& settings, int screen_width);
 
-struct CellMetrics {
-  int terminal_char_width = 8;
-  int terminal_line_height = 16;
-  int screen_char_width = 8;
-  int screen_max_char_width = 8;
-  int screen_line_height = 15;
-  int cell_height = 19;  // screen line height + 4
-};
-
 // A Qt font for a stored description. The face goes through fontconfig, which
 // gives the metric-compatible substitutes for "Arial" and "Courier New".
 QFont make_font(const FontSpec& spec);
@@ -29,8 +21,5 @@ QFont make_font(const FontSpec& spec);
 // Measures both fonts (the character width rule: "M" less one pixel for a
 // variable-pitch font, the average width for a fixed-pitch one).
 CellMetrics compute_cell_metrics(const FontSpec& screen_font, const FontSpec& terminal_font);
-
-// The metrics in use, process-wide.
-CellMetrics& cell_metrics();
 
 }  // namespace veslink

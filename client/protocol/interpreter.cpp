@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "client/connection/login_dialogue.h"
 #include "client/protocol/session_trace.h"
 #include "client/settings/client_texts.h"
 #include "client/terminal/char_screen.h"
@@ -87,8 +86,7 @@ void Interpreter::process(std::uint8_t b) {
   // 5: control bytes may start a sequence.
   if (b < 0x20 || b > 0x7E) {
     if (b == kEscape) {
-      if (LoginDialogue* login = LoginDialogue::active(); login && login->login_active() != 0)
-        login->received_escape();
+      if (ui.login && ui.login->watching()) ui.login->received_escape();
     }
     const EscapeTable& table = escape_table();
     const EscapeTable::Range group = table.lead_group(b);
@@ -111,8 +109,7 @@ void Interpreter::display(std::uint8_t b) {
   if (insert_mode) p.insert_char();
   p.put_char(static_cast<std::uint16_t>(0xFF00 | b));
   screen_touched = true;
-  if (LoginDialogue* login = LoginDialogue::active(); login && login->login_active() != 0)
-    login->received_byte(b);
+  if (ui.login && ui.login->watching()) ui.login->received_byte(b);
 }
 
 void Interpreter::monitor(std::uint8_t b) {
@@ -143,7 +140,7 @@ void Interpreter::end_of_block() {
     screen_touched = false;
     if (ui.refresh) ui.refresh();
   }
-  if (LoginDialogue* login = LoginDialogue::active()) login->block_received();
+  if (ui.login) ui.login->block_received();
 }
 
 void Interpreter::begin_command() {
@@ -222,28 +219,24 @@ void Interpreter::session_closed() {
   printing.reset();
 }
 
-Interpreter& interpreter() {
-  static Interpreter instance(char_screen(), function_keys());
-  return instance;
+Interpreter::~Interpreter() = default;
+
+void Interpreter::adopt_trace(std::unique_ptr<SessionTrace> trace) {
+  own_trace_ = std::move(trace);
+  this->trace = own_trace_.get();
 }
 
-bool init_interpreter() {
+bool init_interpreter(Interpreter& in, vestra::registry::Registry& reg) {
   auto fail = [](const char* text) {
     vestra::messages::show_notice(kClientCaption, text, vestra::messages::Icon::Warning);
     return false;
   };
-  Interpreter* in = nullptr;
-  try {
-    in = &interpreter();
-  } catch (const std::bad_alloc&) {
-    return fail("Could not allocate memory for initial window");
-  }
-  if (!in->message_buffer.allocated() && !in->message_buffer.allocate())
+  if (!in.message_buffer.allocated() && !in.message_buffer.allocate())
     return fail("Could not allocate memory for message buffer");
-  in->page().set_columns(80);
-  in->keys.restore_defaults();
+  in.page().set_columns(80);
+  in.keys.restore_defaults();
   if (!escape_table_error().empty()) return fail(escape_table_error().c_str());
-  start_session_trace(*in);
+  start_session_trace(in, reg);
   return true;
 }
 

@@ -1,13 +1,14 @@
 // The screen protocol interpreter: its state (byte hook, matcher, command
 // parameters, modes, the program list, the values the event replies read)
 // and the operations shared by the reader and the handlers: GUI mode,
-// set-variable entries, begin_command, the one-time memory message. One
-// Interpreter serves the process; tests build their own around a private
-// character screen.
+// set-variable entries, begin_command, the one-time memory message. The
+// application's session owns the one the client runs; tests build their own
+// around a private character screen.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "client/protocol/command_params.h"
@@ -20,6 +21,10 @@
 #include "client/protocol/program_record.h"
 #include "client/protocol/replies.h"
 #include "client/terminal/char_screen.h"
+
+namespace vestra::registry {
+class Registry;
+}
 
 namespace veslink {
 
@@ -51,6 +56,7 @@ struct ArgumentState {
 class Interpreter {
  public:
   Interpreter(CharScreen& screen, FunctionKeys& keys);
+  ~Interpreter();
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
@@ -67,6 +73,8 @@ class Interpreter {
   GuiRoutes routes;
   HostReplies replies;
   SessionTrace* trace = nullptr;  // none unless tracing is on
+  // The trace this interpreter opened and closes with itself.
+  void adopt_trace(std::unique_ptr<SessionTrace> trace);
 
   MessageBuffer message_buffer;
   CommandParams params;
@@ -117,15 +125,12 @@ class Interpreter {
   std::size_t block_length_ = 0;
   std::size_t position_ = 0;
   int depth_ = 0;
+  std::unique_ptr<SessionTrace> own_trace_;
 };
-
-// The interpreter of the process, on the process's character screen and
-// function keys.
-Interpreter& interpreter();
 
 // Start-up of the interpreter, once, before the first host byte. False
 // (after telling the user why) when the client cannot run: the caller ends
-// it.
-bool init_interpreter();
+// it. `reg` holds the settings the start-up reads (the session trace).
+bool init_interpreter(Interpreter& in, vestra::registry::Registry& reg);
 
 }  // namespace veslink

@@ -10,6 +10,20 @@
 
 namespace veslink {
 
+// A login dialog that logs the user in by itself reads the host's prompts
+// through this while it runs: the interpreter tells it of every byte the
+// character screen shows, of every ESC, and of the end of every block.
+class LoginWatch {
+ public:
+  virtual ~LoginWatch() = default;
+  // A dialogue is running and wants the bytes.
+  virtual bool watching() const = 0;
+  virtual void received_escape() = 0;
+  virtual void received_byte(std::uint8_t byte) = 0;
+  // After every block, watching or not: the dialogue's time limits run on it.
+  virtual void block_received() = 0;
+};
+
 struct InterpreterUi {
   // host_send_byte: the only way a byte reaches the host.
   std::function<bool(std::uint8_t)> send_byte;
@@ -42,6 +56,9 @@ struct InterpreterUi {
   // A condition the client cannot run on (the message was shown): close the
   // connection and end the program.
   std::function<void()> fatal;
+  // The login dialogue, while one can be open; none in tests of the
+  // protocol alone.
+  LoginWatch* login = nullptr;
 };
 
 }  // namespace veslink

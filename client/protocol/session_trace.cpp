@@ -29,10 +29,6 @@ std::string now_text() {
   return text;
 }
 
-SessionTrace*& process_trace() {
-  static SessionTrace* trace = nullptr;
-  return trace;
-}
 }  // namespace
 
 std::string format_trace_line(const std::string& timestamp, char direction,
@@ -100,16 +96,15 @@ void SessionTrace::flush() {
   if (file_) std::fflush(file_);
 }
 
-std::string session_trace_path() {
+std::string session_trace_path(vestra::registry::Registry& reg) {
   if (const char* env = std::getenv("VESLINK_TRACE"); env && *env) return env;
   std::string path;
-  vestra::registry::Registry::process().get_string(vestra::registry::Hive::CurrentUser,
-                                                   kSettingsKey, "session_trace", path);
+  reg.get_string(vestra::registry::Hive::CurrentUser, kSettingsKey, "session_trace", path);
   return path;
 }
 
-void start_session_trace(Interpreter& in) {
-  const std::string path = session_trace_path();
+void start_session_trace(Interpreter& in, vestra::registry::Registry& reg) {
+  const std::string path = session_trace_path(reg);
   if (path.empty()) return;
   auto trace = std::make_unique<SessionTrace>();
   std::string error;
@@ -119,9 +114,7 @@ void start_session_trace(Interpreter& in) {
                                   vestra::messages::Icon::Warning);
     return;
   }
-  delete process_trace();
-  process_trace() = trace.release();
-  in.trace = process_trace();
+  in.adopt_trace(std::move(trace));
 }
 
 }  // namespace veslink

@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <string>
 
+namespace vestra::registry {
+class Registry;
+}
+
 namespace veslink {
 
 class Interpreter;
@@ -47,10 +51,10 @@ std::string format_trace_line(const std::string& timestamp, char direction,
 
 // Where the trace goes: VESLINK_TRACE when set, else the "session_trace"
 // setting under HKEY_CURRENT_USER\Software\VESTRA\Settings; empty when off.
-std::string session_trace_path();
+std::string session_trace_path(vestra::registry::Registry& reg);
 
 // Opens the trace for the interpreter when one is asked for; a file that
 // cannot be opened is reported to the user and the client runs on without.
-void start_session_trace(Interpreter& in);
+void start_session_trace(Interpreter& in, vestra::registry::Registry& reg);
 
 }  // namespace veslink

@@ -23,9 +23,9 @@ ColourRef window_background(const ScreenWindow& w, const FieldScheme& s) {
 }
 }  // namespace
 
-FieldScheme field_scheme() {
+FieldScheme field_scheme(const TerminalColours& colours) {
   FieldScheme s;
-  s.classes = current_terminal_colours();
+  s.classes = colours;
   // The default scheme's two classes the terminal has no use for.
   s.current_row = {0xFFFFFF, 0x800000};
   s.alternate_row = s.classes.normal_data;

@@ -20,9 +20,9 @@ struct FieldScheme {
   bool button_theme = true;
 };
 
-// The scheme in use, read afresh at each call so a changed scheme shows at
-// the next paint.
-FieldScheme field_scheme();
+// The field scheme over the colour set in use; painters build it afresh at
+// each paint so a changed set shows at the next one.
+FieldScheme field_scheme(const TerminalColours& colours);
 
 // An edit or a prompt (`focused`: it is its window's focused field).
 ColourPair edit_or_prompt_colours(const ScreenField& f, const ScreenWindow& w, bool focused,

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QPalette>
 #include <QStyle>
 #include <QTextOption>
 #include <QTimer>
@@ -89,8 +88,8 @@ QString trimmed_caption(const ScreenField& f, const std::string& text) {
 }
 }  // namespace
 
-QtFieldUi::QtFieldUi(FieldLayer& layer, QtFieldHooks hooks)
-    : layer_(layer), hooks_(std::move(hooks)) {
+QtFieldUi::QtFieldUi(FieldLayer& layer, const DisplayStyle& style, QtFieldHooks hooks)
+    : layer_(layer), style_(style), hooks_(std::move(hooks)) {
   fonts_.set_base_fonts(hooks_.screen_font ? hooks_.screen_font() : default_screen_font(),
                         hooks_.terminal_font ? hooks_.terminal_font() : default_terminal_font());
 }
@@ -115,7 +114,7 @@ void QtFieldUi::fonts_changed() {
 }
 
 LayoutMetrics QtFieldUi::metrics() const {
-  const CellMetrics& c = cell_metrics();
+  const CellMetrics& c = style_.metrics();
   LayoutMetrics m;
   m.cell_width = c.screen_char_width;
   m.cell_height = c.cell_height;
@@ -256,7 +255,7 @@ void QtFieldUi::show_edit(ScreenField& f, NativeControl& n, QWidget* parent) {
   const bool hidden_text = f.flags & ff::kHiddenText;
   if (n.widget && (n.multi_line != multi || n.hidden_text != hidden_text)) drop_widget(n);
   const bool focused = f.window->focus == &f;
-  const ColourPair colours = edit_or_prompt_colours(f, *f.window, focused, field_scheme());
+  const ColourPair colours = edit_or_prompt_colours(f, *f.window, focused, scheme());
   const QString text = field_qstring(normalise_field_text(f, f.contents));
   const bool input = layer_.input_field() == &f;
   if (multi) {
@@ -326,7 +325,7 @@ void QtFieldUi::show_prompt(ScreenField& f, NativeControl& n, QWidget* parent) {
   } else {
     s->setFrameStyle(QFrame::NoFrame);
   }
-  s->colours = edit_or_prompt_colours(f, *f.window, false, field_scheme());
+  s->colours = edit_or_prompt_colours(f, *f.window, false, scheme());
   s->update();
 }
 
@@ -396,7 +395,7 @@ void QtFieldUi::show_choice(ScreenField& f, NativeControl& n, QWidget* parent) {
   b->setChecked(f.flags & ff::kPressed);
   b->setEnabled(!(f.flags & ff::kReadOnly));
   b->setToolTip(field_qstring(f.help));
-  apply_palette(b, edit_or_prompt_colours(f, *f.window, false, field_scheme()));
+  apply_palette(b, edit_or_prompt_colours(f, *f.window, false, scheme()));
 }
 
 void QtFieldUi::remove_field(ScreenField& f) {
@@ -783,7 +782,7 @@ void QtFieldUi::date_chosen(ScreenField& f, int year, int month, int day) {
 // Painted fields -------------------------------------------------------------
 
 void QtFieldUi::paint_window(QPainter& p, ScreenWindow& w, const QRect& dirty) {
-  const FieldScheme scheme = field_scheme();
+  const FieldScheme scheme = this->scheme();
   for (auto& owned : w.fields) {
     ScreenField& f = *owned;
     if (!f.extra.displayed || (f.flags & (ff::kHidden | ff::kRow))) continue;
@@ -830,7 +829,7 @@ void QtFieldUi::paint_window(QPainter& p, ScreenWindow& w, const QRect& dirty) {
       }
       const QString caption = field_qstring(f.contents);
       if (!caption.trimmed().isEmpty()) {
-        const CellMetrics& m = cell_metrics();
+        const CellMetrics& m = style_.metrics();
         const QFont font = font_of(f);
         p.setFont(font);
         const int top = std::max(0, r.top() - m.screen_line_height / 2);

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "client/prefs/display_style.h"
+#include "client/screen/field_colours.h"
 #include "client/screen/field_fonts.h"
 #include "client/screen/field_ui.h"
 #include "client/terminal/terminal_colours.h"
@@ -51,12 +53,15 @@ struct QtFieldHooks {
 class QtFieldUi : public QObject, public FieldUi {
   Q_OBJECT
  public:
-  QtFieldUi(FieldLayer& layer, QtFieldHooks hooks = {});
+  // Fields are laid out and painted with `style`.
+  QtFieldUi(FieldLayer& layer, const DisplayStyle& style, QtFieldHooks hooks = {});
   ~QtFieldUi() override;
 
   FieldLayer& layer() { return layer_; }
   ScreenModel& model();
   FieldFontTable& fonts() { return fonts_; }
+  const DisplayStyle& style() const { return style_; }
+  FieldScheme scheme() const { return field_scheme(style_.colours()); }
   // The fonts changed (settings): every field takes its entry again.
   void fonts_changed();
 
@@ -130,6 +135,7 @@ class QtFieldUi : public QObject, public FieldUi {
   void date_chosen(ScreenField& f, int year, int month, int day);
 
   FieldLayer& layer_;
+  const DisplayStyle& style_;
   QtFieldHooks hooks_;
   FieldFontTable fonts_;
   bool copy_field_armed_ = false;

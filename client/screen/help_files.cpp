@@ -51,7 +51,7 @@ std::string read_help_directory(vestra::registry::Registry& reg) {
           .ok() &&
       !dir.empty())
     return dir;
-  return "c:/Program Files/vestra/zkt/help";
+  return kDefaultHelpDirectory;
 }
 
 std::optional<HelpFile> find_help_file(std::string_view name, std::uint32_t context,

@@ -13,8 +13,11 @@
 
 namespace veslink {
 
+// The installation's usual place of the manuals.
+inline constexpr const char* kDefaultHelpDirectory = "c:/Program Files/vestra/zkt/help";
+
 // HKEY_LOCAL_MACHINE "Software\VESTRA\User Manuals" value "INSTALL_DIR",
-// else the installation's usual place.
+// else the usual place.
 std::string read_help_directory(vestra::registry::Registry& reg);
 
 struct HelpFile {

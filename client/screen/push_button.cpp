@@ -116,7 +116,7 @@ void HostPushButton::paintEvent(QPaintEvent*) {
   // Held down under the pointer, a button shows its pressed look too.
   if (isDown() && look.state != ButtonState::Disabled) look.state = ButtonState::Pressed;
   last_ = look;
-  const FieldScheme scheme = field_scheme();
+  const FieldScheme scheme = ui_.scheme();
   const bool flat = f.flags & ff::kUnderline;
   const QImage& normal = native_.images[kNormalImage];
   const bool has_image = !normal.isNull();

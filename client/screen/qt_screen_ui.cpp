@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "client/prefs/fonts.h"
+#include "client/prefs/display_style.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/focus_release.h"
@@ -39,8 +39,9 @@ QRect available_rect() {
 }  // namespace
 
 QtScreenUi::QtScreenUi(ScreenModel& model, QMainWindow& main, QMdiArea& area,
-                       vestra::registry::Registry& reg, QtScreenHooks hooks)
-    : model_(model), main_(main), area_(area), reg_(reg), hooks_(std::move(hooks)) {
+                       vestra::registry::Registry& reg, const DisplayStyle& style,
+                       QtScreenHooks hooks)
+    : model_(model), main_(main), area_(area), reg_(reg), style_(style), hooks_(std::move(hooks)) {
   bars_ = std::make_unique<FrameBars>(main_, hooks_.mail_pane, hooks_.commands);
   model_.frame.toolbar_shown = bars_->toolbar() && !bars_->toolbar()->isHidden();
   model_.frame.status_bar_shown = !bars_->status_bar()->isHidden();
@@ -48,9 +49,16 @@ QtScreenUi::QtScreenUi(ScreenModel& model, QMainWindow& main, QMdiArea& area,
     return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
   };
   connect(&area_, &QMdiArea::subWindowActivated, this, &QtScreenUi::frame_activated);
+  // Every host window lives in the work area: a new font or colour set
+  // repaints them all.
+  style_listener_ = style_.add_listener([this] {
+    for (QWidget* w : area_.findChildren<QWidget*>())
+      w->update();
+  });
 }
 
 QtScreenUi::~QtScreenUi() {
+  style_.remove_listener(style_listener_);
   model_.keys.shift_held = nullptr;
 }
 
@@ -73,13 +81,13 @@ FrameMetrics QtScreenUi::frame_metrics() const {
 }
 
 CellPixels QtScreenUi::cell_pixels() const {
-  const CellMetrics& m = cell_metrics();
+  const CellMetrics& m = style_.metrics();
   return CellPixels{m.screen_char_width, m.terminal_char_width, m.cell_height};
 }
 
 bool QtScreenUi::create_native(ScreenWindow& w) {
   auto native = std::make_unique<NativeWindow>();
-  auto* view = new ScreenWin(model_, w);
+  auto* view = new ScreenWin(model_, w, style_);
   view->focus_terminal = hooks_.focus_terminal;
   native->view = view;
   if (w.flags & wf::kNoFrame) {

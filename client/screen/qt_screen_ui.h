@@ -29,6 +29,7 @@ class Registry;
 
 namespace veslink {
 
+class DisplayStyle;
 class ScreenModel;
 
 // What the window layer keeps of one host window.
@@ -54,8 +55,9 @@ struct QtScreenHooks {
 class QtScreenUi : public QObject, public ScreenUi {
   Q_OBJECT
  public:
+  // The windows paint with `style`, and repaint when it changes.
   QtScreenUi(ScreenModel& model, QMainWindow& main, QMdiArea& area, vestra::registry::Registry& reg,
-             QtScreenHooks hooks);
+             const DisplayStyle& style, QtScreenHooks hooks);
   ~QtScreenUi() override;
 
   // Native windows.
@@ -115,6 +117,8 @@ class QtScreenUi : public QObject, public ScreenUi {
   QMainWindow& main_;
   QMdiArea& area_;
   vestra::registry::Registry& reg_;
+  const DisplayStyle& style_;
+  int style_listener_ = 0;
   QtScreenHooks hooks_;
   std::unique_ptr<FrameBars> bars_;
   bool first_fit_ = true;

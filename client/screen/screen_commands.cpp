@@ -50,8 +50,4 @@ void install(GuiRoutes& routes, ScreenModel& model) {
   routes[G::ClearRows] = field(&FieldLayer::clear_rows);
 }
 
-void install(GuiRoutes& routes) {
-  install(routes, screen_model());
-}
-
 }  // namespace veslink::screen_commands

@@ -41,7 +41,5 @@ void query_value(ScreenModel& m, const GuiCall& call);     // mgv
 // Puts every command above into the interpreter's routes, acting on `model`
 // and its field layer.
 void install(GuiRoutes& routes, ScreenModel& model);
-// The same on the process's screen model.
-void install(GuiRoutes& routes);
 
 }  // namespace veslink::screen_commands

@@ -13,7 +13,9 @@ namespace veslink {
 namespace wf = window_flag;
 
 ScreenModel::ScreenModel(Interpreter& in)
-    : in_(in), fields_(std::make_unique<FieldLayer>(*this)), root_(std::make_unique<ScreenWindow>()) {
+    : in_(in),
+      fields_(std::make_unique<FieldLayer>(*this)),
+      root_(std::make_unique<ScreenWindow>()) {
   root_->flags = wf::kHidden;
   root_->width = CellValue::of(1);
   root_->height = CellValue::of(1);
@@ -362,8 +364,7 @@ void ScreenModel::move_caret(int column, int row) {
 
 const std::string& ScreenModel::help_directory() {
   if (!help_directory_)
-    help_directory_ =
-        read_help_directory(registry_ ? *registry_ : vestra::registry::Registry::process());
+    help_directory_ = registry_ ? read_help_directory(*registry_) : kDefaultHelpDirectory;
   return *help_directory_;
 }
 
@@ -371,11 +372,6 @@ void ScreenModel::gui_mode_left() {
   destroy_caret();
   keys.clear();
   fields_->gui_mode_left();
-}
-
-ScreenModel& screen_model() {
-  static ScreenModel model(interpreter());
-  return model;
 }
 
 }  // namespace veslink

@@ -191,7 +191,4 @@ class ScreenModel {
   std::vector<ScreenWindow*> hidden_for_pane_;  // visible before hide_all_windows
 };
 
-// The screen model of the process, on the process's interpreter.
-ScreenModel& screen_model();
-
 }  // namespace veslink

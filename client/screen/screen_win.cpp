@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
+#include "client/prefs/display_style.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/cell_colour.h"
 #include "client/screen/field_controls.h"
@@ -23,8 +24,9 @@ QColor qcolour(ColourRef c) {
 }
 }  // namespace
 
-ScreenWin::ScreenWin(ScreenModel& model, ScreenWindow& window, QWidget* parent)
-    : QWidget(parent), model_(model), window_(&window) {
+ScreenWin::ScreenWin(ScreenModel& model, ScreenWindow& window, const DisplayStyle& style,
+                     QWidget* parent)
+    : QWidget(parent), model_(model), style_(style), window_(&window) {
   setObjectName(QStringLiteral("ScreenWin %1").arg(window.number));
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -125,7 +127,7 @@ void ScreenWin::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const bool own = window_ && has_own_colour(window_->background);
   const ColourRef background =
-      own ? colour_of_cell_code(window_->background) : current_terminal_colours().normal.background;
+      own ? colour_of_cell_code(window_->background) : style_.colours().normal.background;
   p.fillRect(e->rect(), qcolour(background));
   // Group frames, background pictures and prompts without a control.
   if (window_)

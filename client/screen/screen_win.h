@@ -14,13 +14,15 @@ class QScrollBar;
 
 namespace veslink {
 
+class DisplayStyle;
 class ScreenModel;
 struct ScreenWindow;
 
 class ScreenWin : public QWidget {
   Q_OBJECT
  public:
-  ScreenWin(ScreenModel& model, ScreenWindow& window, QWidget* parent = nullptr);
+  ScreenWin(ScreenModel& model, ScreenWindow& window, const DisplayStyle& style,
+            QWidget* parent = nullptr);
 
   // The host window shown; null once the model has let go of it (the widget
   // itself goes a moment later).
@@ -69,6 +71,7 @@ class ScreenWin : public QWidget {
   QRect caret_rect() const;
 
   ScreenModel& model_;
+  const DisplayStyle& style_;
   ScreenWindow* window_;
   QScrollBar* scroll_bar_ = nullptr;
   QTimer blink_;

@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "client/prefs/fonts.h"
+#include "client/prefs/display_style.h"
 
 #include "client/screen/field_colours.h"
 #include "client/screen/field_controls.h"
@@ -88,8 +88,8 @@ bool ScrollingAreaWin::eventFilter(QObject* watched, QEvent* e) {
 void ScrollingAreaWin::paint_inside(QPainter& p) {
   if (!field_) return;
   const ScreenField& area = *field_;
-  const CellMetrics& m = cell_metrics();
-  const FieldScheme scheme = field_scheme();
+  const CellMetrics& m = ui_.style().metrics();
+  const FieldScheme scheme = ui_.scheme();
   const int lh = m.cell_height;
   // Window row r starts where the rows' fields are placed for it.
   const int offset = area.pixels.top + 3;
@@ -117,7 +117,7 @@ void ScrollingAreaWin::paint_inside(QPainter& p) {
 
 void ScrollingAreaWin::clicked(QPoint pos, bool double_click) {
   if (!field_ || !field_->window) return;
-  const CellMetrics& m = cell_metrics();
+  const CellMetrics& m = ui_.style().metrics();
   const ScreenField& area = *field_;
   const ScreenWindow& w = *area.window;
   // Back to window pixels, then cells.

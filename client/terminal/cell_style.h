@@ -54,4 +54,10 @@ inline bool is_access_character(std::uint16_t cell) {
   return (cell & 0x0800) == 0;
 }
 
+class CharPage;
+
+// The first and last column of the push-button run that holds a cell;
+// false when the cell is not a button cell.
+bool button_run_at(const CharPage& page, int row, int column, int& first, int& last);
+
 }  // namespace veslink

@@ -23,9 +23,4 @@ bool CharScreen::switch_page(int n) {
   return true;
 }
 
-CharScreen& char_screen() {
-  static CharScreen screen;
-  return screen;
-}
-
 }  // namespace veslink

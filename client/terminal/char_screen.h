@@ -24,8 +24,4 @@ class CharScreen {
   int current_ = 0;
 };
 
-// The screen of the process: the terminal window shows its current page and
-// local notices are written there.
-CharScreen& char_screen();
-
 }  // namespace veslink

@@ -70,9 +70,4 @@ std::string_view FunctionKeys::default_string(std::uint8_t key) const {
   return defaults_[key];
 }
 
-FunctionKeys& function_keys() {
-  static FunctionKeys keys;
-  return keys;
-}
-
 }  // namespace veslink

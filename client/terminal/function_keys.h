@@ -37,8 +37,4 @@ class FunctionKeys {
   std::array<bool, kKeys> programmed_{};
 };
 
-// The key strings of the process: the interpreter programs them, the terminal
-// window sends them.
-FunctionKeys& function_keys();
-
 }  // namespace veslink

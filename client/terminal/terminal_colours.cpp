@@ -17,11 +17,6 @@ TerminalColours default_terminal_colours() {
   return c;
 }
 
-TerminalColours& current_terminal_colours() {
-  static TerminalColours colours = default_terminal_colours();
-  return colours;
-}
-
 ColourPair class_colours(const TerminalColours& c, CellClass cls) {
   switch (cls) {
     case CellClass::Normal:

@@ -1,7 +1,6 @@
 // The colours the terminal window paints with, one text and background pair
-// per cell class, as Windows colour references (0x00BBGGRR). Until the
-// colour-scheme settings exist this holds the default scheme; that work
-// replaces the one table behind current_terminal_colours() and repaints.
+// per cell class, as Windows colour references (0x00BBGGRR). The set in use
+// belongs to the application's display style, which hands it to the windows.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +30,6 @@ struct TerminalColours {
 
 // The "*Default Scheme" colours.
 TerminalColours default_terminal_colours();
-
-// The colours in use, process-wide.
-TerminalColours& current_terminal_colours();
 
 // The pair a cell class is painted in. Line-drawing cells take the normal
 // text colour as their line colour: the scheme has no class of its own for

@@ -228,27 +228,6 @@ void invert(QPainter& p, const QRect& rect) {
 
 }  // namespace
 
-bool button_run_at(const CharPage& page, int row, int column, int& first, int& last) {
-  if (row < 0 || row >= page.rows() || column < 0 || column >= page.columns()) return false;
-  const std::uint16_t cell = page.cell(row, column);
-  if (!is_button_cell(cell)) return false;
-  const std::uint16_t key = button_run_key(cell);
-  first = column;
-  while (first > 0) {
-    const std::uint16_t before = page.cell(row, first - 1);
-    if (!is_button_cell(before) || button_run_key(before) != key || (before & cell_bits::kRunEnd))
-      break;
-    --first;
-  }
-  last = column;
-  while (last + 1 < page.columns() && !(page.cell(row, last) & cell_bits::kRunEnd)) {
-    const std::uint16_t after = page.cell(row, last + 1);
-    if (!is_button_cell(after) || button_run_key(after) != key) break;
-    ++last;
-  }
-  return true;
-}
-
 void paint_page(QPainter& p, const PagePaint& paint, const QRegion& region) {
   const CharPage& page = *paint.page;
   const CellGeometry& g = paint.cells;

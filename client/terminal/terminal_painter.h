@@ -43,8 +43,4 @@ struct PagePaint {
 // Paints what lies in `region` (window pixels).
 void paint_page(QPainter& painter, const PagePaint& paint, const QRegion& region);
 
-// The first and last column of the push-button run that holds a cell;
-// false when the cell is not a button cell.
-bool button_run_at(const CharPage& page, int row, int column, int& first, int& last);
-
 }  // namespace veslink

@@ -129,8 +129,9 @@ TerminalMouse::Button mouse_button_of(Qt::MouseButton b, bool& known) {
 
 }  // namespace
 
-TerminalWin::TerminalWin(const QString& title, CharScreen& screen, QWidget* parent)
-    : QWidget(parent), screen_(screen), keys_(&function_keys()) {
+TerminalWin::TerminalWin(const QString& title, CharScreen& screen, const FunctionKeys& keys,
+                         QWidget* parent)
+    : QWidget(parent), screen_(screen), keys_(keys) {
   setObjectName("TerminalWin");
   setWindowTitle(title);
   setFocusPolicy(Qt::StrongFocus);
@@ -246,7 +247,7 @@ void TerminalWin::paintEvent(QPaintEvent* e) {
   paint.page = &screen_.current();
   paint.font = font_;
   paint.cells = cells_;
-  paint.colours = &current_terminal_colours();
+  paint.colours = colours_;
   if (selection_mode_ && selection_dragging_) paint.selection = selection_;
   paint.pressed_row = pressed_row_;
   paint.pressed_column = pressed_first_;
@@ -303,11 +304,11 @@ void TerminalWin::keyPressEvent(QKeyEvent* e) {
   TerminalKey key;
   int number = 0;
   if (terminal_key(qt_key, key, number)) {
-    send(key_bytes(*keys_, key, number, shift, ctrl));
+    send(key_bytes(keys_, key, number, shift, ctrl));
     return;
   }
   if (const int control = typed_control(qt_key, ctrl); control >= 0) {
-    send(char_bytes(*keys_, static_cast<std::uint8_t>(control), shift));
+    send(char_bytes(keys_, static_cast<std::uint8_t>(control), shift));
     return;
   }
   const QString text = e->text();
@@ -315,7 +316,7 @@ void TerminalWin::keyPressEvent(QKeyEvent* e) {
   for (QChar ch : text) {
     const int b = unicode_to_byte(ch.unicode());
     if (b < 0) continue;
-    send(char_bytes(*keys_, static_cast<std::uint8_t>(b), shift));
+    send(char_bytes(keys_, static_cast<std::uint8_t>(b), shift));
   }
 }
 
@@ -484,7 +485,7 @@ void TerminalWin::request_close() {
       if (hooks_.close_main) hooks_.close_main();
       return;
     case CloseAction::SendHome:
-      send(keys_->key_string(kHomeKeyCode));
+      send(keys_.key_string(kHomeKeyCode));
       return;
     case CloseAction::SendExit:
       send(kShellExit);

@@ -28,7 +28,9 @@ class FunctionKeys;
 class TerminalWin : public QWidget {
   Q_OBJECT
  public:
-  TerminalWin(const QString& title, CharScreen& screen, QWidget* parent = nullptr);
+  // The window shows `screen`'s current page and sends `keys`' strings.
+  TerminalWin(const QString& title, CharScreen& screen, const FunctionKeys& keys,
+              QWidget* parent = nullptr);
 
   using CommandHandler = std::function<void()>;
   // WM_COMMAND ids (Connect) and WM_USER + n messages (the input waits).
@@ -54,8 +56,9 @@ class TerminalWin : public QWidget {
   void set_byte_sender(std::function<bool(unsigned char)> sender) {
     hooks_.send_byte = std::move(sender);
   }
-  // Where the key strings come from (the process's tables by default).
-  void set_function_keys(const FunctionKeys& keys) { keys_ = &keys; }
+  // The colour set to paint with; the default scheme until one is given.
+  // The set must outlive the window; after it changes, call repaint_all().
+  void set_colours(const TerminalColours& colours) { colours_ = &colours; }
 
   // Enhanced mode: the host program understands the client's terminal
   // extensions (mouse reports, the close key).
@@ -126,7 +129,9 @@ class TerminalWin : public QWidget {
   QMdiSubWindow* frame() const;
 
   CharScreen& screen_;
-  const FunctionKeys* keys_;
+  const FunctionKeys& keys_;
+  const TerminalColours default_colours_ = default_terminal_colours();
+  const TerminalColours* colours_ = &default_colours_;
   std::map<int, CommandHandler> handlers_;
   std::map<int, CommandHandler> user_handlers_;
   Hooks hooks_;

@@ -1,22 +1,28 @@
 // Dispatch of message boxes to the installed responder or the real box.
 #include "platform/messages/message_box.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace vestra::messages {
-
-Answer show_qt_message(const Request& request);  // qt_message_box.cpp
 
 namespace {
 Responder& current_responder() {
   static Responder responder;
   return responder;
 }
+
+Responder& box_display() {
+  static Responder display;
+  return display;
+}
 }  // namespace
 
 Answer show_message(const Request& request) {
   if (const Responder& r = current_responder()) return r(request);
-  return show_qt_message(request);
+  if (const Responder& d = box_display()) return d(request);
+  std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+  return request.preselected.value_or(dismiss_answer(request.buttons));
 }
 
 void show_notice(const std::string& caption, const std::string& text, Icon icon, QWidget* owner) {
@@ -30,6 +36,10 @@ void show_notice(const std::string& caption, const std::string& text, Icon icon,
 
 Responder set_responder(Responder responder) {
   return std::exchange(current_responder(), std::move(responder));
+}
+
+void set_box_display(Responder display) {
+  box_display() = std::move(display);
 }
 
 Answer dismiss_answer(Buttons buttons) {

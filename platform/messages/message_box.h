@@ -37,6 +37,12 @@ void show_notice(const std::string& caption, const std::string& text, Icon icon,
 // An empty responder restores the real boxes.
 Responder set_responder(Responder responder);
 
+// The real boxes: a program with windows installs its dialog boxes here at
+// start (see qt_message_box.h). Without them a box's text goes to standard
+// error and the box takes its preselected or dismissed answer, which is what
+// a command-line tool needs.
+void set_box_display(Responder display);
+
 // The answer a box gets when it is closed without a choice (Escape, close box).
 Answer dismiss_answer(Buttons buttons);
 

@@ -1,5 +1,7 @@
 // The real message box: a modal QMessageBox with the request's caption, text,
 // icon and buttons.
+#include "platform/messages/qt_message_box.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -99,8 +101,6 @@ class NeedsAnswer : public QObject {
   }
 };
 
-}  // namespace
-
 Answer show_qt_message(const Request& request) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // Without a widget application (a command-line tool) the text still
@@ -117,6 +117,12 @@ Answer show_qt_message(const Request& request) {
   if (request.buttons == Buttons::YesNo || request.buttons == Buttons::AbortRetryIgnore)
     box.installEventFilter(&needs_answer);
   return from_qt(box.exec(), request.buttons);
+}
+
+}  // namespace
+
+void install_qt_message_boxes() {
+  set_box_display(show_qt_message);
 }
 
 }  // namespace vestra::messages

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/messages/message_box.h"
+#include "platform/messages/qt_message_box.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   if (mkdtemp(registry_dir.data())) setenv("VESTRA_REGISTRY_DIR", registry_dir.c_str(), 1);
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  // The real boxes stay behind the responder, for the tests of the boxes.
+  vestra::messages::install_qt_message_boxes();
   vestra::messages::set_responder([](const vestra::messages::Request& r) {
     std::fprintf(stderr, "unexpected message box: %s: %s\n", r.caption.c_str(), r.text.c_str());
     ADD_FAILURE() << "unexpected message box: " << r.text;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "platform/messages/qt_message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/urlcache/url_cache_scheme.h"
 #include "viewer/app/report_attributes.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("repscope");
   QApplication::setApplicationVersion(VESTRA_VERSION);
+  vestra::messages::install_qt_message_boxes();
   repscope::report::XmlLibrariesScope xml_libraries;
   const std::string program = QCoreApplication::applicationFilePath().toStdString();
   repscope::app::ViewerOptions options;

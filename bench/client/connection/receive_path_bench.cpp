@@ -25,6 +25,7 @@
 #include "client/connection/connection_manager.h"
 #include "client/connection/telnet_codes.h"
 #include "client/terminal/char_screen.h"
+#include "client/terminal/status_text.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -135,7 +136,10 @@ double client_path(const std::string& stream, std::size_t& delivered) {
     std::fprintf(stderr, "the client would exit with code %d\n", code);
     std::exit(code);
   };
-  ConnectionManager connection(settings, reg, screen, std::move(ui));
+  ui.write_status = [&](std::string_view text) { write_status_text(screen.current(), text); };
+  ui.clear_status = [&] { screen.current().clear_page(); };
+  ui.show_closed = [&] { write_closed_notice(screen.current()); };
+  ConnectionManager connection(settings, reg, std::move(ui));
   if (connection.open_connection() != ConnectionManager::OpenResult::Opened) {
     std::fprintf(stderr, "cannot connect to the peer\n");
     std::exit(1);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "client/prefs/display_style.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_controls.h"
 #include "client/screen/field_layer.h"
@@ -95,16 +96,17 @@ int main(int argc, char** argv) {
   FunctionKeys keys;
   Interpreter in{screen, keys};
   ScreenModel model{in};
+  DisplayStyle style;
   QMainWindow main;
   auto* area = new QMdiArea;
   main.setCentralWidget(area);
   main.resize(1280, 1000);
   QtScreenHooks hooks;
   hooks.first_show = [&main] { main.show(); };
-  QtScreenUi ui(model, main, *area, reg, std::move(hooks));
+  QtScreenUi ui(model, main, *area, reg, style, std::move(hooks));
   model.set_ui(&ui);
   model.set_registry(&reg);
-  QtFieldUi field_ui(model.fields());
+  QtFieldUi field_ui(model.fields(), style);
   model.fields().set_ui(&field_ui);
   in.message_buffer.allocate();
   in.ui.send_byte = [](std::uint8_t) { return true; };

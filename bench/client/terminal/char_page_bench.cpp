@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "client/protocol/host_data_in.h"
 #include "client/protocol/interpreter.h"
 #include "client/terminal/char_screen.h"
+#include "client/terminal/function_keys.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -92,11 +93,11 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double run_ours(const std::string& stream) {
+double run_ours(Interpreter& in, const std::string& stream) {
   const auto start = std::chrono::steady_clock::now();
   const auto* data = reinterpret_cast<const std::uint8_t*>(stream.data());
   for (std::size_t at = 0; at < stream.size(); at += kBlock)
-    host_data_in(data + at, std::min(kBlock, stream.size() - at));
+    in.feed(data + at, std::min(kBlock, stream.size() - at));
   return seconds_since(start);
 }
 
@@ -136,12 +137,16 @@ int main(int argc, char** argv) {
   std::printf("building %zu MiB of host output...\n", mib);
   const Streams streams = make_streams(mib << 20);
 
-  init_interpreter();
+  CharScreen screen;
+  FunctionKeys keys;
+  Interpreter in(screen, keys);
+  vestra::registry::Registry reg(vestra::registry::Locations::from_environment());
+  init_interpreter(in, reg);
   double ours = 1e9, theirs = 1e9;
   for (int round = 1; round <= 3; ++round) {
     std::printf("round %d of 3...\n", round);
     std::fflush(stdout);
-    ours = std::min(ours, run_ours(streams.ours));
+    ours = std::min(ours, run_ours(in, streams.ours));
     VTermRun v;
     theirs = std::min(theirs, run_vterm(v, streams.vt100));
   }
@@ -150,7 +155,7 @@ int main(int argc, char** argv) {
   VTermRun v;
   run_vterm(v, streams.vt100);
   int differing = 0;
-  const CharPage& page = char_screen().current();
+  const CharPage& page = screen.current();
   for (int r = 0; r < kRows; ++r)
     differing += page.row_text(r) != vterm_row(v, r);
 

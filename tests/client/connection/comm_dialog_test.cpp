@@ -12,7 +12,6 @@
 #include "client/connection/connection_manager.h"
 #include "client/settings/client_texts.h"
 #include "client/settings/settings_registry.h"
-#include "client/terminal/char_screen.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,8 +46,7 @@ class CommDialogTest : public ::testing::Test {
   vestra::test::TempDir dir;
   vestra::registry::Registry reg{vestra::registry::Locations::single(dir.path() + "/reg")};
   ClientSettings settings;
-  CharScreen screen;
-  ConnectionManager connection{settings, reg, screen, ConnectionUi{}};
+  ConnectionManager connection{settings, reg, ConnectionUi{}};
   int connects_posted = 0;
 };
 

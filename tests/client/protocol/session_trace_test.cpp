@@ -67,19 +67,21 @@ TEST(SessionTrace, EnvironmentWinsOverTheSetting) {
                              dir.file("setting.log"))
                   .ok());
   unsetenv("VESLINK_TRACE");
-  EXPECT_EQ(session_trace_path(), dir.file("setting.log"));
+  EXPECT_EQ(session_trace_path(reg), dir.file("setting.log"));
   setenv("VESLINK_TRACE", dir.file("env.log").c_str(), 1);
-  EXPECT_EQ(session_trace_path(), dir.file("env.log"));
+  EXPECT_EQ(session_trace_path(reg), dir.file("env.log"));
   unsetenv("VESLINK_TRACE");
   reg.set_string(vestra::registry::Hive::CurrentUser, kSettingsKey, "session_trace", "");
-  EXPECT_EQ(session_trace_path(), "");
+  EXPECT_EQ(session_trace_path(reg), "");
 }
 
 TEST(SessionTrace, UnwritableFileIsReportedAndTracingStaysOff) {
   vestra::test::ScriptedMessages m;
   setenv("VESLINK_TRACE", "/nonexistent-dir/trace.log", 1);
+  vestra::test::TempDir dir;
+  vestra::registry::Registry reg(vestra::registry::Locations::single(dir.path()));
   ProtocolHarness h;
-  start_session_trace(h.in);
+  start_session_trace(h.in, reg);
   unsetenv("VESLINK_TRACE");
   EXPECT_EQ(h.in.trace, nullptr);
   ASSERT_EQ(m.shown().size(), 1u);

@@ -27,7 +27,7 @@
 #include <QWheelEvent>
 #include <functional>
 
-#include "client/prefs/fonts.h"
+#include "client/prefs/display_style.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_controls.h"
 #include "client/screen/field_flags.h"
@@ -53,7 +53,6 @@ namespace ff = field_flag;
 class FieldControls : public ::testing::Test {
  protected:
   FieldControls() {
-    saved_metrics_ = cell_metrics();
     CellMetrics m;
     m.screen_char_width = 7;
     m.terminal_char_width = 8;
@@ -61,19 +60,19 @@ class FieldControls : public ::testing::Test {
     m.terminal_line_height = 16;
     m.screen_max_char_width = 12;
     m.cell_height = 20;
-    cell_metrics() = m;
+    style_.set_metrics(m);
 
     area_ = new QMdiArea;
     main_.setCentralWidget(area_);
     main_.resize(1100, 800);
     QtScreenHooks h;
     h.first_show = [this] { main_.show(); };
-    ui_ = std::make_unique<QtScreenUi>(model_, main_, *area_, reg_, std::move(h));
+    ui_ = std::make_unique<QtScreenUi>(model_, main_, *area_, reg_, style_, std::move(h));
     model_.set_ui(ui_.get());
     model_.set_registry(&reg_);
     QtFieldHooks fh;
     fh.main_window = [this] { return static_cast<QWidget*>(&main_); };
-    fields_ = std::make_unique<QtFieldUi>(model_.fields(), std::move(fh));
+    fields_ = std::make_unique<QtFieldUi>(model_.fields(), style_, std::move(fh));
     layer().set_ui(fields_.get());
     layer().wait_for_events = [this] { return wait_for_key_event(model_.keys); };
     in_.ui.cancel_input_requests = [this] { layer().cancel_requests(); };
@@ -101,7 +100,6 @@ class FieldControls : public ::testing::Test {
     fields_.reset();
     model_.set_ui(nullptr);
     ui_.reset();
-    cell_metrics() = saved_metrics_;
   }
 
   FieldLayer& layer() { return model_.fields(); }
@@ -136,7 +134,7 @@ class FieldControls : public ::testing::Test {
   // The centre of a widget in its own coordinates.
   static QPoint middle(QWidget* w) { return w->rect().center(); }
 
-  CellMetrics saved_metrics_;
+  DisplayStyle style_;
   vestra::test::TempDir dir_;
   vestra::registry::Registry reg_{vestra::registry::Locations::single(dir_.path())};
   CharScreen screen_;

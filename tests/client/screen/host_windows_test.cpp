@@ -18,7 +18,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
-#include "client/prefs/fonts.h"
+#include "client/prefs/display_style.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/key_wait.h"
 #include "client/screen/qt_screen_ui.h"
@@ -39,14 +39,13 @@ using vestra::registry::Hive;
 class HostWindows : public ::testing::Test {
  protected:
   HostWindows() {
-    saved_metrics_ = cell_metrics();
     // Fixed cells, so every pixel figure below is the same on any machine.
     CellMetrics m;
     m.screen_char_width = 7;
     m.terminal_char_width = 8;
     m.screen_line_height = 16;
     m.cell_height = 20;
-    cell_metrics() = m;
+    style_.set_metrics(m);
 
     area_ = new QMdiArea;
     main_.setCentralWidget(area_);
@@ -58,7 +57,7 @@ class HostWindows : public ::testing::Test {
     h.commands.enabled = [](int id) { return id == 32866; };
     h.commands.run = [this](int id) { commands_run_.push_back(id); };
     h.mail_pane = true;
-    ui_ = std::make_unique<QtScreenUi>(model_, main_, *area_, reg_, std::move(h));
+    ui_ = std::make_unique<QtScreenUi>(model_, main_, *area_, reg_, style_, std::move(h));
     model_.set_ui(ui_.get());
     model_.set_registry(&reg_);
     in_.message_buffer.allocate();
@@ -75,7 +74,6 @@ class HostWindows : public ::testing::Test {
     in_.programs.clear();
     model_.set_ui(nullptr);
     ui_.reset();
-    cell_metrics() = saved_metrics_;
   }
 
   void feed(std::string_view bytes) {
@@ -94,7 +92,7 @@ class HostWindows : public ::testing::Test {
   }
   QSize work() const { return area_->viewport()->size(); }
 
-  CellMetrics saved_metrics_;
+  DisplayStyle style_;
   vestra::test::TempDir dir_;
   vestra::registry::Registry reg_{vestra::registry::Locations::single(dir_.path())};
   CharScreen screen_;
@@ -351,7 +349,7 @@ QColor at(const QImage& image, int x, int y) {
 
 TEST_F(HostWindows, BackgroundAndCaretAsPainted) {
   feed(ESC "mpi1P2F\r" ESC "mcw10I20W5H\r" ESC "mcw11I20W5H32799B\r");
-  const ColourRef normal = current_terminal_colours().normal.background;
+  const ColourRef normal = style_.colours().normal.background;
   QImage plain = view(10)->grab().toImage();
   EXPECT_EQ(at(plain, 30, 30), QColor(red_of(normal), green_of(normal), blue_of(normal)));
   EXPECT_EQ(at(view(11)->grab().toImage(), 30, 30), QColor(0, 0, 255));
@@ -364,6 +362,31 @@ TEST_F(HostWindows, BackgroundAndCaretAsPainted) {
   feed(ESC "mdc10P\r");
   EXPECT_EQ(at(view(10)->grab().toImage(), 3 * 7 + 3, 2 * 20 + 10),
             at(plain, 3 * 7 + 3, 2 * 20 + 10));
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, e);
+  }
+};
+
+TEST_F(HostWindows, AChangedColourSetRepaintsTheOpenWindowsInIt) {
+  feed(ESC "mpi1P2F\r" ESC "mcw10I20W5H\r" ESC "maw10I\r");
+  QApplication::processEvents();
+  PaintCounter counter;
+  view(10)->installEventFilter(&counter);
+
+  TerminalColours green = style_.colours();
+  green.normal.background = 0x00FF00;
+  style_.set_colours(green);
+  QApplication::processEvents();
+  EXPECT_GT(counter.paints, 0) << "the change alone must repaint the window";
+  EXPECT_EQ(at(view(10)->grab().toImage(), 30, 30), QColor(0, 255, 0));
+  view(10)->removeEventFilter(&counter);
 }
 
 TEST_F(HostWindows, SavedSizesEnlargeAndUserSizesAreRemembered) {

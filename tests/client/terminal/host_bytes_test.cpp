@@ -11,7 +11,6 @@
 #include "client/terminal/char_screen.h"
 #include "client/terminal/function_keys.h"
 #include "client/terminal/line_drawing.h"
-#include "client/terminal/terminal_painter.h"
 
 namespace veslink {
 namespace {

@@ -48,7 +48,6 @@ class TerminalWinTest : public ::testing::Test {
     hooks.selection_mode = [this](bool on) { selection_changes.push_back(on); };
     hooks.now_ms = [this] { return clock; };
     win.set_hooks(std::move(hooks));
-    win.set_function_keys(keys);
     win.set_terminal_font(test_font(), 9, 16);
     in.ui.send_byte = [this](std::uint8_t b) {
       replies += static_cast<char>(b);
@@ -118,7 +117,7 @@ class TerminalWinTest : public ::testing::Test {
   CharScreen screen;
   FunctionKeys keys;
   Interpreter in{screen, keys};
-  TerminalWin win{"Terminal Mode", screen};
+  TerminalWin win{"Terminal Mode", screen, keys};
   std::string sent;
   std::string replies;
   bool connected = true;
@@ -283,7 +282,7 @@ TEST_F(TerminalWinTest, SitsCentredInTheWorkAreaAndFollowsTheColumns) {
   auto* area = new QMdiArea(&main);
   main.setCentralWidget(area);
   main.resize(400, 300);  // too small for 80 columns
-  auto* child = new TerminalWin("Terminal Mode", screen);
+  auto* child = new TerminalWin("Terminal Mode", screen, keys);
   child->set_terminal_font(test_font(), 9, 16);
   QMdiSubWindow* sub = area->addSubWindow(child);
   sub->hide();

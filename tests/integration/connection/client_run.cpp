@@ -59,9 +59,10 @@ bool ClientRun::connected() const {
   return app && app->connection() && app->connection()->connected();
 }
 
-std::vector<std::string> ClientRun::screen_rows() {
+std::vector<std::string> ClientRun::screen_rows() const {
   std::vector<std::string> out;
-  CharPage& page = char_screen().current();
+  if (!app || !app->session()) return out;
+  CharPage& page = session().char_screen.current();
   for (int r = 0; r < page.rows(); ++r) {
     std::string row = page.row_text(r);
     row.erase(row.find_last_not_of(' ') + 1);
@@ -70,7 +71,7 @@ std::vector<std::string> ClientRun::screen_rows() {
   return out;
 }
 
-bool ClientRun::screen_shows(const std::string& text) {
+bool ClientRun::screen_shows(const std::string& text) const {
   for (const std::string& row : screen_rows())
     if (row.find(text) != std::string::npos) return true;
   return false;

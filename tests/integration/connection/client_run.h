@@ -50,9 +50,11 @@ class ClientRun {
   bool exited() const { return !exit_codes.empty(); }
   bool connected() const;
   int last_login_result() const { return app ? app->state().last_login_result : 0; }
-  // The current page of the character screen, row by row, right blanks removed.
-  static std::vector<std::string> screen_rows();
-  static bool screen_shows(const std::string& text);
+  // The client's session (once started), and the current page of its
+  // character screen, row by row, right blanks removed.
+  ClientSession& session() const { return *app->session(); }
+  std::vector<std::string> screen_rows() const;
+  bool screen_shows(const std::string& text) const;
 
  private:
   const vestra::test::TempDir& dir_;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "client/terminal/status_text.h"
+
 namespace veslink::peers {
 
 bool pump_until(const std::function<bool()>& done, int ms) {
@@ -130,8 +132,11 @@ DirectClient::DirectClient(const vestra::test::TempDir& dir, int interface_code,
   ui.ask_passphrase = [this]() -> std::optional<std::string> {
     return passphrase ? passphrase() : std::nullopt;
   };
+  ui.write_status = [this](std::string_view text) { write_status_text(screen.current(), text); };
+  ui.clear_status = [this] { screen.current().clear_page(); };
+  ui.show_closed = [this] { write_closed_notice(screen.current()); };
   screen.current().set_columns(132);
-  connection = std::make_unique<ConnectionManager>(settings, reg, screen, std::move(ui));
+  connection = std::make_unique<ConnectionManager>(settings, reg, std::move(ui));
 }
 
 DirectClient::~DirectClient() {

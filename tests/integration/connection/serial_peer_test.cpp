@@ -71,7 +71,7 @@ TEST_F(SerialPeerTest, LogsInOverTheLineAndReportsALineThatDisappears) {
                   start_host("normal");
                 },
                 [&](LoginDialog& d) {
-                  after_loss = ClientRun::screen_rows();
+                  after_loss = client.screen_rows();
                   d.press_exit();
                 }});
   ASSERT_TRUE(pump_until([&] { return client.last_login_result() != 0; }, 20000));

@@ -45,7 +45,7 @@ TEST_F(TelnetLoginTest, LoginEndsWhenTheHostApplicationStartsAndReturnsWhenTheHo
   serve("normal");
   Strings second_screen;
   client.start({log_in("fred", "Secret1"), [&](LoginDialog& d) {
-                  second_screen = ClientRun::screen_rows();
+                  second_screen = client.screen_rows();
                   d.press_exit();
                 }});
   // The escape sequence of the host application closes the dialog itself.
@@ -213,12 +213,12 @@ TEST_F(TelnetLoginTest, UnixLoginByHandThenTheHostClosesAndTheDialogReturns) {
   EXPECT_EQ(client.boxes.shown()[0].buttons, vestra::messages::Buttons::YesNo);
   // Nothing is typed for the user: the login prompt waits in terminal mode.
   TerminalWin* terminal = client.app->terminal_window();
-  ASSERT_TRUE(pump_until([&] { return ClientRun::screen_shows("scripted login:"); }));
+  ASSERT_TRUE(pump_until([&] { return client.screen_shows("scripted login:"); }));
   EXPECT_TRUE(terminal->isVisible());
   auto type = [&](const char* text, const char* next_prompt) {
     QTest::keyClicks(terminal, text);
     QTest::keyClick(terminal, Qt::Key_Return);
-    return pump_until([&] { return ClientRun::screen_shows(next_prompt); });
+    return pump_until([&] { return client.screen_shows(next_prompt); });
   };
   ASSERT_TRUE(type("fred", "Password:"));
   ASSERT_TRUE(type("pw", "Enter terminal type:"));

@@ -185,7 +185,7 @@ TEST_F(TlsLoginTest, ServerRequiringAClientCertificateRefusesAMissingOne) {
   serve("normal", "server", "ca");
   log_in("", "");
   expect_failure(4, "SSL connection failed.");
-  EXPECT_TRUE(ClientRun::screen_shows("SSL connection error!"));
+  EXPECT_TRUE(client.screen_shows("SSL connection error!"));
 }
 
 TEST_F(TlsLoginTest, ClientCertificateOfAnUnknownAuthorityIsNotValid) {
@@ -194,7 +194,7 @@ TEST_F(TlsLoginTest, ClientCertificateOfAnUnknownAuthorityIsNotValid) {
   serve("normal", "server", "ca");
   log_in(certs.crt("rogue"), certs.key("rogue"));
   expect_failure(5, "Certificate is not valid.");
-  EXPECT_TRUE(ClientRun::screen_shows("Certificate is not valid."));
+  EXPECT_TRUE(client.screen_shows("Certificate is not valid."));
 }
 
 TEST_F(TlsLoginTest, GoodClientCertificateLogsIn) {
@@ -234,7 +234,7 @@ TEST_P(PassPhraseRefusedTest, StopsTheAttemptAfterAskingOnce) {
   log_in(certs.crt("client"), dir.file("client-locked.key"));
   EXPECT_EQ(client.dialogs_asked, Strings{"193"});
   expect_failure(3, "SSL could not be initialized.\nPossibly problem with certificate.");
-  EXPECT_TRUE(ClientRun::screen_shows("SSL initialization failed!"));
+  EXPECT_TRUE(client.screen_shows("SSL initialization failed!"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tls, PassPhraseRefusedTest,
@@ -254,8 +254,8 @@ TEST_P(NotPemTest, CertificateThatIsNotPemStopsTheConnection) {
   const std::string bad = dir.write("bad.crt", "this is not a certificate\n");
   log_in(bad, "", secure);
   expect_failure(3, "SSL could not be initialized.\nPossibly problem with certificate.");
-  EXPECT_TRUE(ClientRun::screen_shows("Error loading " + bad + ": "));
-  EXPECT_TRUE(ClientRun::screen_shows("SSL initialization failed!"));
+  EXPECT_TRUE(client.screen_shows("Error loading " + bad + ": "));
+  EXPECT_TRUE(client.screen_shows("SSL initialization failed!"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tls, NotPemTest, ::testing::Values(true, false),

@@ -104,39 +104,6 @@ class DemoHost {
   vestra::test::PeerProcess process_;
 };
 
-ScreenWindow* window_of(std::uint32_t number) {
-  HostProgram* p = ScreenModel::host(interpreter().programs.find(1));
-  if (!p) return nullptr;
-  for (auto& w : p->windows)
-    if (w->number == number) return w.get();
-  return nullptr;
-}
-
-// A control of a host window by its object name ("edit 101", "button 31").
-QWidget* control(std::uint32_t window, const std::string& name) {
-  ScreenWindow* w = window_of(window);
-  ScreenWin* view = w ? QtScreenUi::view_of(*w) : nullptr;
-  return view ? view->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
-}
-
-ScreenField* field_of(std::uint32_t window, std::uint32_t number) {
-  ScreenWindow* w = window_of(window);
-  return w ? ScreenModel::find_field(*w, 0, number) : nullptr;
-}
-
-// The client waits for input in this field of this window.
-bool input_in(std::uint32_t window, std::uint32_t field) {
-  const ScreenField* f = screen_model().fields().input_field();
-  return f && f->number == field && f->window && f->window->number == window &&
-         screen_model().keys.waiting();
-}
-
-// The client waits for an action (a button, a key) on this window.
-bool action_wait_on(std::uint32_t window) {
-  const ScreenWindow* w = screen_model().current_window();
-  return w && w->number == window && screen_model().keys.mode() == wait_mode::kWindowAction;
-}
-
 // Input waits are nested event loops: the test cannot wait outside them
 // and act afterwards. A timer inside the loops takes the steps instead, each
 // once the host has answered the previous one and the client waits where
@@ -159,6 +126,8 @@ class Driver {
   }
   bool stuck() const { return !done() && since_last_act_.elapsed() > 30000; }
   bool done() const { return next_ == steps_.size(); }
+  // How the client's waits are abandoned when a step never comes.
+  std::function<void()> give_up;
   // The step the script stands at, for a failure message.
   std::string at() const { return done() ? "done" : steps_[next_].name; }
 
@@ -167,7 +136,7 @@ class Driver {
     if (stuck()) {
       // A step that never comes would leave the client in its wait for
       // good: abandon the waits so the test ends and says where it stood.
-      screen_model().fields().cancel_requests();
+      if (give_up) give_up();
       return;
     }
     if (busy_ || done()) return;
@@ -190,31 +159,65 @@ class Driver {
   QElapsedTimer since_last_act_;
 };
 
-void key(std::uint32_t window, const std::string& name, Qt::Key k) {
-  QWidget* w = control(window, name);
-  ASSERT_TRUE(w) << name;
-  QTest::keyClick(w, k);
-}
-
-void type(std::uint32_t window, const std::string& name, const std::string& text) {
-  QWidget* w = control(window, name);
-  ASSERT_TRUE(w) << name;
-  QTest::keyClicks(w, QString::fromStdString(text));
-}
-
-void click(std::uint32_t window, const std::string& name) {
-  QWidget* w = control(window, name);
-  ASSERT_TRUE(w) << name;
-  QTest::mouseClick(w, Qt::LeftButton);
-}
-
-std::string edit_text(std::uint32_t window, std::uint32_t field) {
-  auto* e = qobject_cast<QLineEdit*>(control(window, "edit " + std::to_string(field)));
-  return e ? e->text().toStdString() : "<no edit>";
-}
-
 class DemoHostTest : public ::testing::Test {
  protected:
+  ScreenWindow* window_of(std::uint32_t number) {
+    HostProgram* p = ScreenModel::host(client.session().interpreter.programs.find(1));
+    if (!p) return nullptr;
+    for (auto& w : p->windows)
+      if (w->number == number) return w.get();
+    return nullptr;
+  }
+
+  // A control of a host window by its object name ("edit 101", "button 31").
+  QWidget* control(std::uint32_t window, const std::string& name) {
+    ScreenWindow* w = window_of(window);
+    ScreenWin* view = w ? QtScreenUi::view_of(*w) : nullptr;
+    return view ? view->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+  }
+
+  ScreenField* field_of(std::uint32_t window, std::uint32_t number) {
+    ScreenWindow* w = window_of(window);
+    return w ? ScreenModel::find_field(*w, 0, number) : nullptr;
+  }
+
+  // The client waits for input in this field of this window.
+  bool input_in(std::uint32_t window, std::uint32_t field) {
+    const ScreenField* f = client.session().screen.fields().input_field();
+    return f && f->number == field && f->window && f->window->number == window &&
+           client.session().screen.keys.waiting();
+  }
+
+  // The client waits for an action (a button, a key) on this window.
+  bool action_wait_on(std::uint32_t window) {
+    const ScreenWindow* w = client.session().screen.current_window();
+    return w && w->number == window &&
+           client.session().screen.keys.mode() == wait_mode::kWindowAction;
+  }
+
+  void key(std::uint32_t window, const std::string& name, Qt::Key k) {
+    QWidget* w = control(window, name);
+    ASSERT_TRUE(w) << name;
+    QTest::keyClick(w, k);
+  }
+
+  void type(std::uint32_t window, const std::string& name, const std::string& text) {
+    QWidget* w = control(window, name);
+    ASSERT_TRUE(w) << name;
+    QTest::keyClicks(w, QString::fromStdString(text));
+  }
+
+  void click(std::uint32_t window, const std::string& name) {
+    QWidget* w = control(window, name);
+    ASSERT_TRUE(w) << name;
+    QTest::mouseClick(w, Qt::LeftButton);
+  }
+
+  std::string edit_text(std::uint32_t window, std::uint32_t field) {
+    auto* e = qobject_cast<QLineEdit*>(control(window, "edit " + std::to_string(field)));
+    return e ? e->text().toStdString() : "<no edit>";
+  }
+
   // The INI file scripts/run writes: veslink logs in as the demo user.
   void start_client(int port) {
     ASSERT_NE(port, 0) << "the demo host never listened";
@@ -241,98 +244,99 @@ TEST_F(DemoHostTest, OrderEnteredListScrolledAndLogoutThroughTelnetd) {
   client.boxes.answer(msg::Answer::Yes);
   std::string opened_customer, double_clicked_customer;
   Driver d(host);
+  d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
   d.run({
       // Menu: Tab is the host's key, not a move to the next button (which
       // would have pressed it); then a click on "New order".
-      {"tab in the menu", [] { return action_wait_on(kMenu); },
-       [] { key(kMenu, "button 31", Qt::Key_Tab); }},
-      {"new order", [] { return action_wait_on(kMenu); }, [] { click(kMenu, "button 31"); }},
+      {"tab in the menu", [&] { return action_wait_on(kMenu); },
+       [&] { key(kMenu, "button 31", Qt::Key_Tab); }},
+      {"new order", [&] { return action_wait_on(kMenu); }, [&] { click(kMenu, "button 31"); }},
       // The form: Enter leaves the empty customer, F4 asks to save.
-      {"enter on customer", [] { return input_in(kForm, 101); },
-       [] { key(kForm, "edit 101", Qt::Key_Return); }},
-      {"F4 on item", [] { return input_in(kForm, 102); },
-       [] { key(kForm, "edit 102", Qt::Key_F4); }},
+      {"enter on customer", [&] { return input_in(kForm, 101); },
+       [&] { key(kForm, "edit 101", Qt::Key_Return); }},
+      {"F4 on item", [&] { return input_in(kForm, 102); },
+       [&] { key(kForm, "edit 102", Qt::Key_F4); }},
       // The message, then the input is back in the customer field.
-      {"customer", [] { return input_in(kForm, 101); },
-       [] {
+      {"customer", [&] { return input_in(kForm, 101); },
+       [&] {
          type(kForm, "edit 101", "Acme Ltd");
          key(kForm, "edit 101", Qt::Key_Tab);
        }},
-      {"item", [] { return input_in(kForm, 102); },
-       [] {
+      {"item", [&] { return input_in(kForm, 102); },
+       [&] {
          type(kForm, "edit 102", "Rope");
          key(kForm, "edit 102", Qt::Key_Tab);
        }},
-      {"quantity", [] { return input_in(kForm, 103); },
-       [] {
+      {"quantity", [&] { return input_in(kForm, 103); },
+       [&] {
          type(kForm, "edit 103", "25");  // replaces the selected 1
          key(kForm, "edit 103", Qt::Key_Tab);
        }},
-      {"click Express", [] { return input_in(kForm, 111); }, [] { click(kForm, "radio 112"); }},
-      {"tab from the delivery", [] { return input_in(kForm, 112); },
-       [] { key(kForm, "radio 112", Qt::Key_Tab); }},
-      {"space on gift wrap", [] { return input_in(kForm, 121); },
-       [] { key(kForm, "check 121", Qt::Key_Space); }},
-      {"tab from gift wrap", [] { return input_in(kForm, 121); },
-       [] { key(kForm, "check 121", Qt::Key_Tab); }},
-      {"tab from invoice", [] { return input_in(kForm, 122); },
-       [] { key(kForm, "check 122", Qt::Key_Tab); }},
-      {"notes and OK", [] { return input_in(kForm, 104); },
-       [] {
+      {"click Express", [&] { return input_in(kForm, 111); }, [&] { click(kForm, "radio 112"); }},
+      {"tab from the delivery", [&] { return input_in(kForm, 112); },
+       [&] { key(kForm, "radio 112", Qt::Key_Tab); }},
+      {"space on gift wrap", [&] { return input_in(kForm, 121); },
+       [&] { key(kForm, "check 121", Qt::Key_Space); }},
+      {"tab from gift wrap", [&] { return input_in(kForm, 121); },
+       [&] { key(kForm, "check 121", Qt::Key_Tab); }},
+      {"tab from invoice", [&] { return input_in(kForm, 122); },
+       [&] { key(kForm, "check 122", Qt::Key_Tab); }},
+      {"notes and OK", [&] { return input_in(kForm, 104); },
+       [&] {
          type(kForm, "edit 104", "Ring first");
          click(kForm, "button 131");
        }},
       // Back in the menu: L opens the order list.
-      {"order list", [] { return action_wait_on(kMenu); },
-       [] { key(kMenu, "button 31", Qt::Key_L); }},
+      {"order list", [&] { return action_wait_on(kMenu); },
+       [&] { key(kMenu, "button 31", Qt::Key_L); }},
       // Nine rows down: the eight visible rows end, the area scrolls by one.
-      {"down 1", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Down); }},
-      {"down 2", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Down); }},
-      {"down 3", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Down); }},
-      {"down 4", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Down); }},
-      {"down 5", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Down); }},
-      {"down 6", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Down); }},
-      {"down 7", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Down); }},
-      {"down 8", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Down); }},
-      {"down 9", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Down); }},
+      {"down 1", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Down); }},
+      {"down 2", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Down); }},
+      {"down 3", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Down); }},
+      {"down 4", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Down); }},
+      {"down 5", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Down); }},
+      {"down 6", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Down); }},
+      {"down 7", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Down); }},
+      {"down 8", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Down); }},
+      {"down 9", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Down); }},
       // A click on the row that shows order 1005 makes it current; Enter opens it.
-      {"click a row", [] { return action_wait_on(kList); },
-       [] {
+      {"click a row", [&] { return action_wait_on(kList); },
+       [&] {
          // After two scrolls the rows' fields have moved up by two: the
          // fields first made for window row 6 now show row 4.
          click(kList, "prompt 241");
        }},
-      {"open", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Return); }},
-      {"leave the order", [] { return input_in(kForm, 101); },
+      {"open", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Return); }},
+      {"leave the order", [&] { return input_in(kForm, 101); },
        [&] {
          opened_customer = edit_text(kForm, 101);
          key(kForm, "edit 101", Qt::Key_Escape);
        }},
       // A double click on the row of order 1007 (window row 6) opens it.
-      {"double-click a row", [] { return action_wait_on(kList); },
-       [] {
+      {"double-click a row", [&] { return action_wait_on(kList); },
+       [&] {
          QWidget* row = control(kList, "prompt 261");
          ASSERT_TRUE(row);
          QTest::mouseDClick(row, Qt::LeftButton);
        }},
-      {"leave the second order", [] { return input_in(kForm, 101); },
+      {"leave the second order", [&] { return input_in(kForm, 101); },
        [&] {
          double_clicked_customer = edit_text(kForm, 101);
          key(kForm, "edit 101", Qt::Key_Escape);
        }},
-      {"close the list", [] { return action_wait_on(kList); },
-       [] { key(kList, "button 61", Qt::Key_Escape); }},
-      {"exit", [] { return action_wait_on(kMenu); }, [] { key(kMenu, "button 31", Qt::Key_X); }},
+      {"close the list", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Escape); }},
+      {"exit", [&] { return action_wait_on(kMenu); }, [&] { key(kMenu, "button 31", Qt::Key_X); }},
   });
   ASSERT_TRUE(run_to_the_end(d)) << "stopped at: " << d.at() << "\n" << host.log_text();
 
@@ -385,7 +389,8 @@ TEST_F(DemoHostTest, OrderEnteredListScrolledAndLogoutThroughTelnetd) {
             "Save order 1013 for Acme Ltd?\n\n(CANCEL returns to the last field)");
 
   // The last program went: GUI mode ends, and the host closes the line.
-  ASSERT_TRUE(pump_until([&] { return !interpreter().gui_mode && !client.connected(); }, 20000));
+  ASSERT_TRUE(pump_until(
+      [&] { return !client.session().interpreter.gui_mode && !client.connected(); }, 20000));
   host.stop();
 }
 
@@ -401,39 +406,40 @@ TEST_F(DemoHostTest, ValidationPutsTheInputBackIntoTheFaultyFieldOnItsOwnTelnet)
     focused_after_message.push_back(e && e->hasFocus());
   };
   Driver d(host);
+  d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
   d.run({
-      {"new order", [] { return action_wait_on(kMenu); },
-       [] { key(kMenu, "button 31", Qt::Key_N); }},
-      {"F4 at once", [] { return input_in(kForm, 101); },
-       [] { key(kForm, "edit 101", Qt::Key_F4); }},
-      {"customer again", [] { return input_in(kForm, 101); },
+      {"new order", [&] { return action_wait_on(kMenu); },
+       [&] { key(kMenu, "button 31", Qt::Key_N); }},
+      {"F4 at once", [&] { return input_in(kForm, 101); },
+       [&] { key(kForm, "edit 101", Qt::Key_F4); }},
+      {"customer again", [&] { return input_in(kForm, 101); },
        [&] {
          focused(101);
          type(kForm, "edit 101", "Acme");
          key(kForm, "edit 101", Qt::Key_F4);
        }},
-      {"item", [] { return input_in(kForm, 102); },
+      {"item", [&] { return input_in(kForm, 102); },
        [&] {
          focused(102);
          type(kForm, "edit 102", "Rope");
          key(kForm, "edit 102", Qt::Key_Tab);
        }},
-      {"quantity 0", [] { return input_in(kForm, 103); },
-       [] {
+      {"quantity 0", [&] { return input_in(kForm, 103); },
+       [&] {
          type(kForm, "edit 103", "0");
          key(kForm, "edit 103", Qt::Key_F4);
        }},
-      {"quantity again", [] { return input_in(kForm, 103); },
+      {"quantity again", [&] { return input_in(kForm, 103); },
        [&] {
          focused(103);
          // Shift+Tab goes back with the text (window flag 0x40000).
          type(kForm, "edit 103", "x");
          QTest::keyClick(control(kForm, "edit 103"), Qt::Key_Backtab, Qt::ShiftModifier);
        }},
-      {"cancel", [] { return input_in(kForm, 102); },
-       [] { key(kForm, "edit 102", Qt::Key_Escape); }},
-      {"exit", [] { return action_wait_on(kMenu); },
-       [] { key(kMenu, "button 31", Qt::Key_Escape); }},
+      {"cancel", [&] { return input_in(kForm, 102); },
+       [&] { key(kForm, "edit 102", Qt::Key_Escape); }},
+      {"exit", [&] { return action_wait_on(kMenu); },
+       [&] { key(kMenu, "button 31", Qt::Key_Escape); }},
   });
   ASSERT_TRUE(run_to_the_end(d)) << "stopped at: " << d.at() << "\n" << host.log_text();
 

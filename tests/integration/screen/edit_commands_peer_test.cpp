@@ -29,8 +29,8 @@ namespace msg = vestra::messages;
 
 constexpr int kUndo = 57643, kCut = 57635, kCopyField = 32853, kPaste = 57637;
 
-ScreenField* field_of(std::uint32_t window, std::uint32_t number) {
-  ScreenWindow* w = screen_model().find_window(window);
+ScreenField* field_of(ScreenModel& screen, std::uint32_t window, std::uint32_t number) {
+  ScreenWindow* w = screen.find_window(window);
   return w ? ScreenModel::find_field(*w, 0, number) : nullptr;
 }
 
@@ -46,10 +46,12 @@ void log_in(ClientRun& client, int port) {
 // timer inside it, once, as soon as an input runs.
 class WhenEditing {
  public:
-  explicit WhenEditing(std::function<void()> action) {
+  WhenEditing(const ClientRun& client, std::function<void()> action) {
     timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this, action = std::move(action)] {
-      if (ran_ || !screen_model().fields().editing()) return;
+    QObject::connect(&timer_, &QTimer::timeout, [this, &client, action = std::move(action)] {
+      if (ran_ || !client.app || !client.app->session() ||
+          !client.session().screen.fields().editing())
+        return;
       ran_ = true;
       action();
     });
@@ -64,9 +66,9 @@ class WhenEditing {
 
 // What the user does during the field input on field 1: Cut, Undo, Copy
 // Field on field 2, Paste at the end of the text, Enter.
-void user_steps(CMainFrame& frame) {
-  ScreenField* first = field_of(10, 1);
-  ScreenField* second = field_of(10, 2);
+void user_steps(CMainFrame& frame, ScreenModel& screen) {
+  ScreenField* first = field_of(screen, 10, 1);
+  ScreenField* second = field_of(screen, 10, 2);
   ASSERT_TRUE(first && second);
   auto* edit = qobject_cast<QLineEdit*>(QtFieldUi::widget_of(*first));
   auto* other = QtFieldUi::widget_of(*second);
@@ -86,7 +88,7 @@ void user_steps(CMainFrame& frame) {
   EXPECT_TRUE(frame.run_command(kCopyField));
   QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_EQ(QApplication::clipboard()->text(), "beta");
-  EXPECT_TRUE(screen_model().fields().editing());
+  EXPECT_TRUE(screen.fields().editing());
 
   edit->deselect();
   edit->end(false);
@@ -114,9 +116,9 @@ TEST(EditCommandsPeer, CutUndoPasteAndCopyFieldDuringAFieldInput) {
 
   ClientRun client(dir);
   log_in(client, port);
-  WhenEditing user([&] { user_steps(*client.app->main_frame()); });
+  WhenEditing user(client, [&] { user_steps(*client.app->main_frame(), client.session().screen); });
   ASSERT_TRUE(pump_until([&] { return user.ran(); }, 20000)) << peer.status();
-  ASSERT_TRUE(pump_until([&] { return !interpreter().gui_mode; }, 20000))
+  ASSERT_TRUE(pump_until([&] { return !client.session().interpreter.gui_mode; }, 20000))
       << peer.status() << " received: " << hex(peer.received());
   EXPECT_FALSE(client.app->main_frame()->command_enabled(kUndo)) << "no edit input runs any more";
   ASSERT_TRUE(pump_until([&] { return !peer.status().empty(); }, 20000));
@@ -144,13 +146,13 @@ TEST(FieldInputPeer, TheHostClosingDuringAFieldInputEndsItCleanly) {
 
   ClientRun client(dir);
   log_in(client, port);
-  WhenEditing input_seen([] {});
+  WhenEditing input_seen(client, [] {});
   ASSERT_TRUE(pump_until([&] { return client.dialogs_opened() >= 2; }, 20000))
       << peer.status() << " received: " << hex(peer.received());
   EXPECT_TRUE(input_seen.ran());
-  EXPECT_FALSE(screen_model().fields().editing());
-  EXPECT_FALSE(interpreter().gui_mode);
-  EXPECT_TRUE(screen_model().root().children.empty());
+  EXPECT_FALSE(client.session().screen.fields().editing());
+  EXPECT_FALSE(client.session().interpreter.gui_mode);
+  EXPECT_TRUE(client.session().screen.root().children.empty());
   client.app.reset();
   peer.stop();
 }
@@ -173,7 +175,7 @@ TEST(FieldInputPeer, TheFirstCloseDuringAnInputAsksTheHostToEnd) {
 
   ClientRun client(dir);
   log_in(client, port);
-  WhenEditing closed([&] { client.app->main_frame()->close(); });
+  WhenEditing closed(client, [&] { client.app->main_frame()->close(); });
   ASSERT_TRUE(pump_until([&] { return client.exited(); }, 20000))
       << peer.status() << " received: " << hex(peer.received());
   EXPECT_TRUE(closed.ran());

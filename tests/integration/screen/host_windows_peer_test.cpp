@@ -26,8 +26,8 @@ namespace {
 using namespace std::string_literals;
 namespace msg = vestra::messages;
 
-ScreenWindow* window_of(std::uint32_t program, std::uint32_t number) {
-  HostProgram* p = ScreenModel::host(interpreter().programs.find(program));
+ScreenWindow* window_of(Interpreter& in, std::uint32_t program, std::uint32_t number) {
+  HostProgram* p = ScreenModel::host(in.programs.find(program));
   if (!p) return nullptr;
   if (number == 1) return p->base_window.get();
   for (auto& w : p->windows)
@@ -62,7 +62,7 @@ TEST(HostWindowsPeer, TwoProgramsPlaceRetitleHideShowAndAskTheUser) {
   // The confirmation: the user answers Yes; the hidden window is hidden then.
   auto previous = msg::set_responder([&](const msg::Request& r) {
     if (r.caption == "VESTRA Confirmation") {
-      ScreenWindow* w = window_of(2, 20);
+      ScreenWindow* w = window_of(client.session().interpreter, 2, 20);
       window_hidden_during_box = w && !w->visible && w->hidden();
       EXPECT_EQ(r.text, "Post the batch?");
       EXPECT_EQ(r.buttons, msg::Buttons::YesNo);
@@ -79,11 +79,11 @@ TEST(HostWindowsPeer, TwoProgramsPlaceRetitleHideShowAndAskTheUser) {
   QApplication::processEvents();
   EXPECT_TRUE(window_hidden_during_box);
 
-  ASSERT_TRUE(interpreter().gui_mode);
-  ScreenWindow* orders = window_of(1, 10);
-  ScreenWindow* stock = window_of(1, 11);
-  ScreenWindow* second = window_of(2, 20);
-  ScreenWindow* base = window_of(1, 1);
+  ASSERT_TRUE(client.session().interpreter.gui_mode);
+  ScreenWindow* orders = window_of(client.session().interpreter, 1, 10);
+  ScreenWindow* stock = window_of(client.session().interpreter, 1, 11);
+  ScreenWindow* second = window_of(client.session().interpreter, 2, 20);
+  ScreenWindow* base = window_of(client.session().interpreter, 1, 1);
   ASSERT_TRUE(orders && stock && second && base);
   EXPECT_TRUE(orders->visible && stock->visible && second->visible);
   EXPECT_FALSE(base->visible) << "the second program's arrival hid the first one's base window";
@@ -110,9 +110,10 @@ TEST(HostWindowsPeer, TwoProgramsPlaceRetitleHideShowAndAskTheUser) {
 
   // The host goes on: both programs are deleted and GUI mode ends.
   client.app->connection()->host_send_text("checked\r");
-  ASSERT_TRUE(pump_until([&] { return !interpreter().gui_mode; }, 20000)) << peer.status();
-  EXPECT_TRUE(interpreter().programs.empty());
-  EXPECT_TRUE(screen_model().root().children.empty());
+  ASSERT_TRUE(pump_until([&] { return !client.session().interpreter.gui_mode; }, 20000))
+      << peer.status();
+  EXPECT_TRUE(client.session().interpreter.programs.empty());
+  EXPECT_TRUE(client.session().screen.root().children.empty());
   EXPECT_TRUE(client.app->main_frame()->work_area()->subWindowList().size() <= 1)
       << "only the terminal window's frame is left";
   ASSERT_TRUE(pump_until([&] { return !peer.status().empty(); }, 20000));

@@ -61,30 +61,31 @@ class RealProgramsTest : public ::testing::Test {
     daemon.stop();
   }
 
-  static CharPage& page() { return char_screen().current(); }
-  static std::string row(int r) {
+  CharPage& page() { return client.session().char_screen.current(); }
+  std::string row(int r) {
     std::string s = page().row_text(r);
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   }
-  static Rows rows() {
+  Rows rows() {
     Rows out;
     for (int r = 0; r < page().rows(); ++r)
       out.push_back(row(r));
     return out;
   }
-  static std::string dump() {
-    std::string out = "\npage " + std::to_string(char_screen().current_index()) + ":\n";
+  std::string dump() {
+    std::string out =
+        "\npage " + std::to_string(client.session().char_screen.current_index()) + ":\n";
     for (const std::string& r : rows())
       out += "|" + r + "\n";
     return out;
   }
   // The shell's prompt, with the cursor right after it.
-  static bool prompt_waiting() {
+  bool prompt_waiting() {
     const CharPage& p = page();
     return p.cursor_column() == 2 && row(p.cursor_row()) == "$";
   }
-  static int find_row(const std::string& text) {
+  int find_row(const std::string& text) {
     for (int r = 0; r < page().rows(); ++r)
       if (row(r) == text) return r;
     return -1;
@@ -108,7 +109,7 @@ class RealProgramsTest : public ::testing::Test {
   }
 
   // A row of cells, for comparing attributes.
-  static bool cells_in_a_row(const std::vector<std::uint16_t>& wanted) {
+  bool cells_in_a_row(const std::vector<std::uint16_t>& wanted) {
     const CharPage& p = page();
     for (int r = 0; r < p.rows(); ++r)
       for (int c = 0; c + static_cast<int>(wanted.size()) <= p.columns(); ++c) {
@@ -176,7 +177,7 @@ TEST_F(RealProgramsTest, ViEditsAFile) {
            row(23).find("notes.txt") != std::string::npos;
   })) << dump();
   // The editor has a page of its own.
-  EXPECT_EQ(char_screen().current_index(), 1);
+  EXPECT_EQ(client.session().char_screen.current_index(), 1);
   for (int r = 3; r < 23; ++r)
     EXPECT_EQ(row(r), "~") << r << dump();
 
@@ -193,8 +194,9 @@ TEST_F(RealProgramsTest, ViEditsAFile) {
   type_line(":wq");
 
   // Back on the shell's page, the file written.
-  ASSERT_TRUE(pump_until([&] { return char_screen().current_index() == 0 && prompt_waiting(); }))
-      << dump();
+  ASSERT_TRUE(pump_until([&] {
+    return client.session().char_screen.current_index() == 0 && prompt_waiting();
+  })) << dump();
   EXPECT_EQ(vestra::test::TempDir::read(home + "/notes.txt"), "irst line\nnew line\nthird line\n");
   ASSERT_TRUE(run("cat notes.txt")) << dump();
   EXPECT_GE(find_row("new line"), 0);
@@ -219,8 +221,9 @@ TEST_F(RealProgramsTest, LessPagesThroughAFile) {
   EXPECT_NE(row(23).find("(END)"), std::string::npos) << dump();
   EXPECT_EQ(page().cell(23, 0), 0x0200 | '(') << dump();
   type_keys("q");
-  ASSERT_TRUE(pump_until([&] { return char_screen().current_index() == 0 && prompt_waiting(); }))
-      << dump();
+  ASSERT_TRUE(pump_until([&] {
+    return client.session().char_screen.current_index() == 0 && prompt_waiting();
+  })) << dump();
 }
 
 TEST_F(RealProgramsTest, CopyPasteAndCloseAtThePrompt) {

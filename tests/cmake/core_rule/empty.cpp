@@ -1,0 +1,1 @@
+// Nothing: the fixture's libraries need one source each.
