@@ -66,7 +66,9 @@ bool ViewerApp::init_instance() {
   env.getenv = [](const char* name) { return std::getenv(name); };
   env.seed_images = [this, location](const std::string& dir) {
     for (const char* image : {"open.gif", "close.gif"}) {
-      report::seed_image(cache_, dir, image, location, now());
+      // No message for an image that cannot be placed: the page shows
+      // without it, as it would without a program directory.
+      static_cast<void>(report::seed_image(cache_, dir, image, location, now()));
     }
   };
   env.set_temp_dir = [](const std::string& dir) {

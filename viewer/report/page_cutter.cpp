@@ -22,6 +22,27 @@ std::string ensure_heading(ReportHeading& heading, const std::string& source, bo
   return read_report_heading(source, heading);
 }
 
+// The prologue without its closing tag and the info block, as every page
+// file after the first starts. False when a write failed.
+bool write_heading(TargetFile& target, const ReportHeading& heading) {
+  return target.write(heading.opening()) && target.write(heading.info_block);
+}
+
+// A copy that stopped early would leave a truncated page file looking whole:
+// the source's or the target's failure message, or "" for a whole copy.
+std::string copy_failure(CopyResult result, const std::string& cannot_read,
+                         const std::string& cannot_write) {
+  switch (result) {
+    case CopyResult::SourceFailed:
+      return cannot_read;
+    case CopyResult::TargetFailed:
+      return cannot_write;
+    case CopyResult::Copied:
+      break;
+  }
+  return std::string();
+}
+
 // True when the source has at least one byte at `offset`.
 bool has_byte_at(SourceFile& source, std::int64_t offset) {
   char c;
@@ -47,8 +68,7 @@ std::string PageIndex::storePageFilePoint(SourceFile& source, int page, int know
     breaks_.push_back({m.start, m.end});
     return breaks() < wanted;
   };
-  bool stopped = false;
-  if (!scan_file(source, from, scanner, sink, &stopped) && !stopped) {
+  if (scan_file(source, from, scanner, sink) == ScanEnd::SourceFailed) {
     return "Error:fseek, Method(storePageFilePoint)";
   }
   return std::string();
@@ -76,20 +96,18 @@ std::string buildXmlPages(bool load_heading, ReportHeading& heading, PageIndex& 
   TargetFile target;
   const std::string cannot_write =
       "Can't open file: " + target_path + " to write. Mehtod(buildXmlPages)";
+  const std::string cannot_read = "Can not read file " + source_path;
   if (!target.create(target_path)) return cannot_write;
-  if (from > 1) {
-    target.write(heading.opening());
-    target.write(heading.info_block);
-  }
+  if (from > 1 && !write_heading(target, heading)) return cannot_write;
   const std::int64_t start = index.page_start(from);
   if (!source.seek(start)) return "Error:fseek, Method(buildXmlPages)";
-  if (from > 1 && !has_byte_at(source, start)) return "Can not read file " + source_path;
-  if (to_end) {
-    copy_range(source, start, -1, target);
-  } else {
-    copy_range(source, start, index.break_start(to), target);
-    target.write(kReportEnd);
-  }
+  if (from > 1 && !has_byte_at(source, start)) return cannot_read;
+  // A source that ends before the recorded break was cut short after the
+  // index was made: the page cannot be cut whole.
+  message = copy_failure(copy_range(source, start, to_end ? -1 : index.break_start(to), target),
+                         cannot_read, cannot_write);
+  if (!message.empty()) return message;
+  if (!to_end && !target.write(kReportEnd)) return cannot_write;
   if (!target.close()) return cannot_write;
   return std::string();
 }
@@ -123,14 +141,14 @@ std::string buildXmlPagesDuringRun(ReportHeading& heading, const std::string& so
     }
     return true;
   };
-  scan_file(source, 0, scanner, sink);
+  const std::string cannot_read = "Can not read file " + source_path;
+  // A read error is no end of the report: the page would end too early.
+  if (scan_file(source, 0, scanner, sink) == ScanEnd::SourceFailed) return cannot_read;
   if (start < 0) return "Can't find startPage. Method(buildXmlPagesDuringRun)";
-  if (from > 1) {
-    target.write(heading.opening());
-    target.write(heading.info_block);
-  }
-  copy_range(source, start, end, target);
-  if (end >= 0) target.write(kReportEnd);
+  if (from > 1 && !write_heading(target, heading)) return cannot_write;
+  message = copy_failure(copy_range(source, start, end, target), cannot_read, cannot_write);
+  if (!message.empty()) return message;
+  if (end >= 0 && !target.write(kReportEnd)) return cannot_write;
   if (!target.close()) return cannot_write;
   return std::string();
 }
@@ -139,15 +157,15 @@ std::string createXmlWithHeader(const ReportHeading& heading, const std::string&
                                 std::string& made) {
   made = with_header_name(received);
   SourceFile source;
-  if (!file_exists(received) || !source.open(received)) {
-    return "Can't find fromFile. Method(createXmlWithHeader)";
-  }
+  const std::string cannot_read = "Can't find fromFile. Method(createXmlWithHeader)";
+  if (!file_exists(received) || !source.open(received)) return cannot_read;
+  const std::string cannot_write = "Can't create toFile. Method(createXmlWithHeader)";
   TargetFile target;
-  if (!target.create(made)) return "Can't create toFile. Method(createXmlWithHeader)";
-  target.write(heading.opening());
-  target.write(heading.info_block);
-  copy_range(source, 0, -1, target);
-  if (!target.close()) return "Can't create toFile. Method(createXmlWithHeader)";
+  if (!target.create(made) || !write_heading(target, heading)) return cannot_write;
+  const std::string message =
+      copy_failure(copy_range(source, 0, -1, target), cannot_read, cannot_write);
+  if (!message.empty()) return message;
+  if (!target.close()) return cannot_write;
   ReportSaxHandler check;
   if (!parse_report_file(made, check)) return "Can't create " + made + "." + check.messages.text();
   return std::string();

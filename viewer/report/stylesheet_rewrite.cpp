@@ -66,9 +66,9 @@ std::string rewrite_file(const std::string& source, const std::string& target, c
   std::remove(target.c_str());
   if (!complete) return std::string(anchor_failure) + in_method;
   TargetFile file;
-  if (!file.create(target)) return "Can't open and write file " + target + "." + in_method;
-  file.write(out);
-  if (!file.close()) return "Can't open and write file " + target + "." + in_method;
+  if (!file.create(target) || !file.write(out) || !file.close()) {
+    return "Can't open and write file " + target + "." + in_method;
+  }
   // The result must still be a well-formed stylesheet.
   ReportSaxHandler check;
   if (!parse_report_file(target, check)) {
@@ -128,11 +128,11 @@ std::string setZoom(const std::string& report_xsl, const std::string& target, in
       digits.size() == 2 ? "zoom: 0." + digits + ";"
                          : "zoom: " + digits.substr(0, 1) + "." + digits.substr(1) + ";";
   TargetFile file;
-  if (!file.create(target)) return "Can't create file " + target + ". (setZoom)";
-  file.write(std::string_view(text).substr(0, brace + 1));
-  file.write(declaration);
-  file.write(std::string_view(text).substr(brace + 1));
-  if (!file.close()) return "Can't create file " + target + ". (setZoom)";
+  if (!file.create(target) || !file.write(std::string_view(text).substr(0, brace + 1)) ||
+      !file.write(declaration) || !file.write(std::string_view(text).substr(brace + 1)) ||
+      !file.close()) {
+    return "Can't create file " + target + ". (setZoom)";
+  }
   return std::string();
 }
 

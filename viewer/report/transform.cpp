@@ -77,30 +77,30 @@ std::string transformPage(const std::string& xml, const std::string& xsl, const 
 std::string removeEquals(const std::string& html, const std::string& temp) {
   std::vector<std::string> lines;
   if (!read_lines(html, lines)) return "Can't open file " + html + ". (removeEquals)";
+  const std::string cannot_write = "Can't create file " + temp + ". (removeEquals)";
   TargetFile out;
-  if (!out.create(temp)) return "Can't create file " + temp + ". (removeEquals)";
+  if (!out.create(temp)) return cannot_write;
   bool in_heading = false;
   std::optional<std::string> held;
   for (std::string& line : lines) {
     if (!in_heading) {
-      out.write(line);
+      if (!out.write(line)) return cannot_write;
       in_heading = starts_with_ci(line, "<h1>") || starts_with_ci(line, "<h1 ");
       continue;
     }
     if (starts_with_ci(line, "</h1>")) {
-      if (held) out.write(*held);
+      if ((held && !out.write(*held)) || !out.write(line)) return cannot_write;
       held.reset();
-      out.write(line);
       in_heading = false;
       continue;
     }
     // Every heading line is written one step late, so that the ruler right
     // before "</pre>" can still be left out.
-    if (held && !(starts_with_ci(line, "</pre>") && is_ruler(*held))) out.write(*held);
+    const bool drop = starts_with_ci(line, "</pre>") && held && is_ruler(*held);
+    if (held && !drop && !out.write(*held)) return cannot_write;
     held = std::move(line);
   }
-  if (held) out.write(*held);
-  if (!out.close()) return "Can't create file " + temp + ". (removeEquals)";
+  if ((held && !out.write(*held)) || !out.close()) return cannot_write;
   if (std::rename(temp.c_str(), html.c_str()) != 0) {
     return "Can't rename " + temp + " to " + html + ". (removeEquals)";
   }
