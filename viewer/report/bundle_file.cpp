@@ -13,15 +13,15 @@ namespace repscope::report {
 const char kBundleSeparator[] =
     "****** This is seaprate line for xsl file and xml file in KVR file. 123456789 ******";
 
-std::string unpack_bundle(const std::string& bundle, const std::string& xml,
+ReportError unpack_bundle(const std::string& bundle, const std::string& xml,
                           const std::string& xsl) {
-  if (!file_exists(bundle)) return "Can't find kvr file.";
-  if (xsl.empty()) return "Can't get xsl file name.";
-  if (xml.empty()) return "Can't get xml file name.";
+  if (!file_exists(bundle)) return ReportError("Can't find kvr file.");
+  if (xsl.empty()) return ReportError("Can't get xsl file name.");
+  if (xml.empty()) return ReportError("Can't get xml file name.");
   SourceFile in;
-  if (!in.open(bundle)) return "Can't open file(" + bundle + ") to read.";
-  const std::string cannot_write_xsl = "Can't create xsl file " + xsl + ".";
-  const std::string cannot_write_xml = "Can't create xml file " + xml + ".";
+  if (!in.open(bundle)) return ReportError("Can't open file(" + bundle + ") to read.");
+  const ReportError cannot_write_xsl("Can't create xsl file " + xsl + ".");
+  const ReportError cannot_write_xml("Can't create xml file " + xml + ".");
   TargetFile xsl_out;
   if (!xsl_out.create(xsl)) return cannot_write_xsl;
   TargetFile xml_out;
@@ -31,14 +31,14 @@ std::string unpack_bundle(const std::string& bundle, const std::string& xml,
   bool line_start = true;
   std::string head;  // a line's start, until it can be told from the separator
 
-  auto start_xml = [&]() {
+  auto start_xml = [&]() -> ReportError {
     in_xml = true;
     if (!xsl_out.close()) return cannot_write_xsl;
     if (!xml_out.create(xml)) {
       std::remove(xsl.c_str());
       return cannot_write_xml;
     }
-    return std::string();
+    return {};
   };
 
   std::string piece(kReadPiece, '\0');
@@ -72,8 +72,8 @@ std::string unpack_bundle(const std::string& bundle, const std::string& xml,
       }
       if (head.size() < separator.size() && head.back() != '\n') break;  // wait for more
       if (head.size() == separator.size() && starts_with_ci(head, separator)) {
-        const std::string message = start_xml();
-        if (!message.empty()) return message;
+        ReportError error = start_xml();
+        if (error.failed()) return error;
         skipping = head.back() != '\n';
       } else {
         if (!xsl_out.write(head)) return cannot_write_xsl;
@@ -83,15 +83,15 @@ std::string unpack_bundle(const std::string& bundle, const std::string& xml,
     }
   }
   // A read error is no end of the bundle: what was written would be cut short.
-  if (in.failed()) return "Can't open file(" + bundle + ") to read.";
+  if (in.failed()) return ReportError("Can't open file(" + bundle + ") to read.");
   if (!in_xml) {
     // No separator: all of it was stylesheet, and the report is empty.
     if (!xsl_out.write(head)) return cannot_write_xsl;
-    const std::string message = start_xml();
-    if (!message.empty()) return message;
+    ReportError error = start_xml();
+    if (error.failed()) return error;
   }
   if (!xml_out.close()) return cannot_write_xml;
-  return std::string();
+  return {};
 }
 
 }  // namespace repscope::report

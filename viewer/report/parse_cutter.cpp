@@ -166,18 +166,19 @@ class CutHandler : public ReportSaxHandler {
 
 }  // namespace
 
-std::string cut_pages_by_parse(const std::string& source, const std::string& target_path, int from,
+ReportError cut_pages_by_parse(const std::string& source, const std::string& target_path, int from,
                                int to, bool& found) {
   found = false;
   TargetFile target;
-  if (!target.create(target_path)) return "Can't create " + target_path + ".";
+  const ReportError cannot_write("Can't create " + target_path + ".");
+  if (!target.create(target_path)) return cannot_write;
   CutHandler handler(target, from, to);
   const bool parsed = parse_report_file(source, handler);
   const bool written = target.close();
   found = handler.found();
-  if (!parsed) return "Find error in creating xml pages." + handler.messages.text();
-  if (!written) return "Can't create " + target_path + ".";
-  return std::string();
+  if (!parsed) return ReportError("Find error in creating xml pages." + handler.messages.text());
+  if (!written) return cannot_write;
+  return {};
 }
 
 }  // namespace repscope::report

@@ -115,18 +115,19 @@ bool element_text(const std::string& block, const std::string& tag, std::string&
 
 }  // namespace
 
-std::string read_report_heading(const std::string& xml_path, ReportHeading& heading) {
+ReportError read_report_heading(const std::string& xml_path, ReportHeading& heading) {
   Head head;
   switch (read_head(xml_path, head)) {
     case HeadResult::Missing:
-      return "Can't find " + xml_path + ".";
+      return ReportError("Can't find " + xml_path + ".");
     case HeadResult::Unreadable:
-      return "Can't open " + xml_path + " to read.";
+      return ReportError("Can't open " + xml_path + " to read.");
     case HeadResult::Ok:
       break;
   }
   const std::size_t tag_end = report_tag_end(head.text);
-  if (tag_end == std::string::npos) return "Can't find report heading in " + xml_path + ".";
+  if (tag_end == std::string::npos)
+    return ReportError("Can't find report heading in " + xml_path + ".");
   heading.prologue = head.text.substr(0, tag_end + 1) + "</report>";
   heading.complete = head.ended;
   heading.info_block.clear();
@@ -135,25 +136,25 @@ std::string read_report_heading(const std::string& xml_path, ReportHeading& head
         head.text.substr(static_cast<std::size_t>(head.info_start),
                          static_cast<std::size_t>(head.info_end - head.info_start));
   }
-  return std::string();
+  return {};
 }
 
-std::string read_report_title(const std::string& xml_path, std::string& title) {
+ReportError read_report_title(const std::string& xml_path, std::string& title) {
   Head head;
   switch (read_head(xml_path, head)) {
     case HeadResult::Missing:
-      return "Can't find " + xml_path + ".";
+      return ReportError("Can't find " + xml_path + ".");
     case HeadResult::Unreadable:
-      return "Can't open " + xml_path + ".";
+      return ReportError("Can't open " + xml_path + ".");
     case HeadResult::Ok:
       break;
   }
   title.clear();
-  if (head.info_start < 0) return std::string();
+  if (head.info_start < 0) return {};
   std::string raw;
   const std::string after_info = head.text.substr(static_cast<std::size_t>(head.info_start));
   if (element_text(after_info, "title", raw)) title = decode_entities(raw);
-  return std::string();
+  return {};
 }
 
 void scan_header_text(const std::string& info_block, ReportHeader& header) {
@@ -166,20 +167,20 @@ void scan_header_text(const std::string& info_block, ReportHeader& header) {
   }
 }
 
-std::string scan_header_values(const std::string& xml_path, ReportHeader& header) {
+ReportError scan_header_values(const std::string& xml_path, ReportHeader& header) {
   Head head;
   switch (read_head(xml_path, head)) {
     case HeadResult::Missing:
-      return "Can't find " + xml_path + ".";
+      return ReportError("Can't find " + xml_path + ".");
     case HeadResult::Unreadable:
-      return "Can't open " + xml_path + " to read.";
+      return ReportError("Can't open " + xml_path + " to read.");
     case HeadResult::Ok:
       break;
   }
   if (head.info_start >= 0 && head.info_end >= 0) {
     scan_header_text(head.text.substr(static_cast<std::size_t>(head.info_start)), header);
   }
-  return std::string();
+  return {};
 }
 
 }  // namespace repscope::report

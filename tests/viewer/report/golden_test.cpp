@@ -97,14 +97,14 @@ class Golden : public ::testing::TestWithParam<Fixture> {
                           const std::string& name) {
     SCOPED_TRACE(name);
     const std::string html = dir_.file(name);
-    ASSERT_EQ(transformPage(page_xml, xsl, html, GetParam().kind, dir_.file("eq")), "");
+    ASSERT_EQ(transformPage(page_xml, xsl, html, GetParam().kind, dir_.file("eq")).message(), "");
     const std::string ours = TempDir::read(html);
     expect_golden((expected_ / name).string(), ours);
 
     const std::string theirs_path = dir_.file("xsltproc-" + name);
     ASSERT_EQ(run_xsltproc(xsl, page_xml, theirs_path), "");
     if (GetParam().kind == StylesheetKind::Basic) {
-      ASSERT_EQ(removeEquals(theirs_path, dir_.file("eq2")), "");
+      ASSERT_EQ(removeEquals(theirs_path, dir_.file("eq2")).message(), "");
     }
     EXPECT_EQ(normalise_engine_output(ours), normalise_engine_output(TempDir::read(theirs_path)));
   }
@@ -120,7 +120,7 @@ TEST_P(Golden, PagesStylesheetsAndHtml) {
   const Fixture& f = GetParam();
   int pages = 0;
   ReportHeader header;
-  ASSERT_EQ(count_pages(xml_, pages, header), "");
+  ASSERT_EQ(count_pages(xml_, pages, header).message(), "");
   ASSERT_EQ(pages, f.pages);
   EXPECT_EQ(header.kind, f.kind);
 
@@ -131,16 +131,20 @@ TEST_P(Golden, PagesStylesheetsAndHtml) {
   for (int page = 1; page <= pages; ++page) {
     SCOPED_TRACE(page);
     const std::string name = "page" + std::to_string(page) + ".xml";
-    ASSERT_EQ(buildXmlPages(page == 1, heading, index, xml_, dir_.file(name), page, page, pages),
+    ASSERT_EQ(buildXmlPages(page == 1, heading, index, xml_, dir_.file(name), page, page, pages)
+                  .message(),
               "");
     expect_golden((expected_ / name).string(), TempDir::read(dir_.file(name)));
     if (page < pages) {
       ReportHeading fresh;
-      ASSERT_EQ(buildXmlPagesDuringRun(fresh, xml_, dir_.file("scan.xml"), page, page), "");
+      ASSERT_EQ(buildXmlPagesDuringRun(fresh, xml_, dir_.file("scan.xml"), page, page).message(),
+                "");
       EXPECT_EQ(TempDir::read(dir_.file("scan.xml")), TempDir::read(dir_.file(name)));
     }
   }
-  ASSERT_EQ(buildXmlPages(false, heading, index, xml_, dir_.file("pages2-3.xml"), 2, 3, pages), "");
+  ASSERT_EQ(
+      buildXmlPages(false, heading, index, xml_, dir_.file("pages2-3.xml"), 2, 3, pages).message(),
+      "");
   expect_golden((expected_ / "pages2-3.xml").string(), TempDir::read(dir_.file("pages2-3.xml")));
 
   // Derived stylesheets.
@@ -149,14 +153,14 @@ TEST_P(Golden, PagesStylesheetsAndHtml) {
     const char* name;
     std::string message;
   } derived[] = {
-      {"zoom100.xsl", setZoom(xsl_, dir_.file("zoom100.xsl"), 100)},
-      {"zoom75.xsl", setZoom(xsl_, dir_.file("zoom75.xsl"), 75)},
-      {"zoom125.xsl", setZoom(xsl_, dir_.file("zoom125.xsl"), 125)},
-      {"width.xsl", basic ? setPageWidthForBasicXml(xsl_, dir_.file("width.xsl"))
-                          : setPageWidthForFullXml(xsl_, dir_.file("width.xsl"))},
-      {"hold.xsl", basic
-                       ? setHoldHeadingForBasicXml(xsl_, dir_.file("hold.xsl"), header.real_width)
-                       : setHoldHeadingForFullXml(xsl_, dir_.file("hold.xsl"), header.real_width)},
+      {"zoom100.xsl", setZoom(xsl_, dir_.file("zoom100.xsl"), 100).message()},
+      {"zoom75.xsl", setZoom(xsl_, dir_.file("zoom75.xsl"), 75).message()},
+      {"zoom125.xsl", setZoom(xsl_, dir_.file("zoom125.xsl"), 125).message()},
+      {"width.xsl", basic ? setPageWidthForBasicXml(xsl_, dir_.file("width.xsl")).message()
+                          : setPageWidthForFullXml(xsl_, dir_.file("width.xsl")).message()},
+      {"hold.xsl",
+       basic ? setHoldHeadingForBasicXml(xsl_, dir_.file("hold.xsl"), header.real_width).message()
+             : setHoldHeadingForFullXml(xsl_, dir_.file("hold.xsl"), header.real_width).message()},
   };
   for (const Derived& d : derived) {
     SCOPED_TRACE(d.name);

@@ -61,7 +61,7 @@ TEST(PageWriteFailure, OutputThatStopsPartWayIsAWriteFailure) {
   const std::string source = dir.write("r.xml", kReport);
   const std::string received = dir.write("Sales.xml", detail('r') + "<page/>\n</report>\n");
   ReportHeading heading;
-  ASSERT_EQ(read_report_heading(source, heading), "");
+  ASSERT_EQ(read_report_heading(source, heading).message(), "");
   const std::string target = dir.file("page.xml");
 
   struct Cut {
@@ -74,26 +74,26 @@ TEST(PageWriteFailure, OutputThatStopsPartWayIsAWriteFailure) {
        [&] {
          ReportHeading h;
          PageIndex index;
-         return buildXmlPages(true, h, index, source, target, 2, 2, 3);
+         return buildXmlPages(true, h, index, source, target, 2, 2, 3).message();
        },
        "Can't open file: " + target + " to write. Mehtod(buildXmlPages)"},
       {"the last page through the index", target,
        [&] {
          ReportHeading h;
          PageIndex index;
-         return buildXmlPages(true, h, index, source, target, 3, 3, 3);
+         return buildXmlPages(true, h, index, source, target, 3, 3, 3).message();
        },
        "Can't open file: " + target + " to write. Mehtod(buildXmlPages)"},
       {"a page of a growing report", target,
        [&] {
          ReportHeading h;
-         return buildXmlPagesDuringRun(h, source, target, 2, 2);
+         return buildXmlPagesDuringRun(h, source, target, 2, 2).message();
        },
        "Can't open file: " + target + " to write. Method(buildXmlPagesDuringRun)"},
       {"received pages given their heading", dir.file("Salestmp.xml"),
        [&] {
          std::string made;
-         return createXmlWithHeader(heading, received, made);
+         return createXmlWithHeader(heading, received, made).message();
        },
        "Can't create toFile. Method(createXmlWithHeader)"},
   };
@@ -121,12 +121,12 @@ TEST(PageWriteFailure, SourceShorterThanItsIndexIsAReadFailure) {
   ReportHeading heading;
   PageIndex index;
   const std::string target = dir.file("page.xml");
-  ASSERT_EQ(buildXmlPages(true, heading, index, source, target, 1, 2, 3), "");
+  ASSERT_EQ(buildXmlPages(true, heading, index, source, target, 1, 2, 3).message(), "");
   ASSERT_EQ(index.breaks(), 2);
   // The report is cut short inside page 2 after the index has recorded where
   // page 2 ends: that end can no longer be reached.
   dir.write("r.xml", kReport.substr(0, kReport.find("bbbb") + 1000));
-  EXPECT_EQ(buildXmlPages(false, heading, index, source, target, 2, 2, 3),
+  EXPECT_EQ(buildXmlPages(false, heading, index, source, target, 2, 2, 3).message(),
             "Can not read file " + source);
 }
 
