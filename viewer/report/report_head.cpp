@@ -38,14 +38,22 @@ struct Head {
   bool ended = false;  // a marker, not the end of the file, ended the read
 };
 
-enum class HeadResult { Ok, Missing, Unreadable };
+// How a reader of the report start words a file it cannot read: the title,
+// read at start-up, says only "Can't open %s."; the heading and the header
+// values say "Can't open %s to read.".
+enum class Unreadable { OpenToRead, Open };
 
 // Reads until the end of <report_info>, the first page break, the end of the
-// report or the end of the file, whichever comes first.
-HeadResult read_head(const std::string& path, Head& head) {
-  if (!file_exists(path)) return HeadResult::Missing;
+// report or the end of the file, whichever comes first. Fails with
+// "Can't find %s." for a missing file and the `wording` for one that cannot
+// be opened or read to its end.
+ReportError read_head(const std::string& path, Head& head, Unreadable wording) {
+  if (!file_exists(path)) return ReportError("Can't find " + path + ".");
+  const ReportError unreadable(wording == Unreadable::OpenToRead
+                                   ? "Can't open " + path + " to read."
+                                   : "Can't open " + path + ".");
   SourceFile source;
-  if (!source.open(path)) return HeadResult::Unreadable;
+  if (!source.open(path)) return unreadable;
   MarkerScanner scanner;
   std::string piece(kReadPiece, '\0');
   bool done = false;
@@ -65,6 +73,8 @@ HeadResult read_head(const std::string& path, Head& head) {
   while (!done && head.text.size() < kHeadLimit) {
     const std::size_t n = source.read(piece.data(), piece.size());
     if (n == 0) {
+      // A read error is no end of the file: what was read is not the head.
+      if (source.failed()) return unreadable;
       scanner.finish(sink);
       break;
     }
@@ -73,7 +83,7 @@ HeadResult read_head(const std::string& path, Head& head) {
   }
   head.ended = done;
   if (head.info_end >= 0) head.text.resize(static_cast<std::size_t>(head.info_end));
-  return HeadResult::Ok;
+  return {};
 }
 
 // The end of the <report> start tag: the '>' after "<report", outside quotes.
@@ -117,14 +127,8 @@ bool element_text(const std::string& block, const std::string& tag, std::string&
 
 ReportError read_report_heading(const std::string& xml_path, ReportHeading& heading) {
   Head head;
-  switch (read_head(xml_path, head)) {
-    case HeadResult::Missing:
-      return ReportError("Can't find " + xml_path + ".");
-    case HeadResult::Unreadable:
-      return ReportError("Can't open " + xml_path + " to read.");
-    case HeadResult::Ok:
-      break;
-  }
+  ReportError error = read_head(xml_path, head, Unreadable::OpenToRead);
+  if (error.failed()) return error;
   const std::size_t tag_end = report_tag_end(head.text);
   if (tag_end == std::string::npos)
     return ReportError("Can't find report heading in " + xml_path + ".");
@@ -141,14 +145,8 @@ ReportError read_report_heading(const std::string& xml_path, ReportHeading& head
 
 ReportError read_report_title(const std::string& xml_path, std::string& title) {
   Head head;
-  switch (read_head(xml_path, head)) {
-    case HeadResult::Missing:
-      return ReportError("Can't find " + xml_path + ".");
-    case HeadResult::Unreadable:
-      return ReportError("Can't open " + xml_path + ".");
-    case HeadResult::Ok:
-      break;
-  }
+  ReportError error = read_head(xml_path, head, Unreadable::Open);
+  if (error.failed()) return error;
   title.clear();
   if (head.info_start < 0) return {};
   std::string raw;
@@ -169,14 +167,8 @@ void scan_header_text(const std::string& info_block, ReportHeader& header) {
 
 ReportError scan_header_values(const std::string& xml_path, ReportHeader& header) {
   Head head;
-  switch (read_head(xml_path, head)) {
-    case HeadResult::Missing:
-      return ReportError("Can't find " + xml_path + ".");
-    case HeadResult::Unreadable:
-      return ReportError("Can't open " + xml_path + " to read.");
-    case HeadResult::Ok:
-      break;
-  }
+  ReportError error = read_head(xml_path, head, Unreadable::OpenToRead);
+  if (error.failed()) return error;
   if (head.info_start >= 0 && head.info_end >= 0) {
     scan_header_text(head.text.substr(static_cast<std::size_t>(head.info_start)), header);
   }

@@ -25,6 +25,8 @@ struct ReportHeading {
 };
 
 // Reads the heading texts of the report at `xml_path`.
+// Messages: "Can't find %s.", "Can't open %s to read.", "Can't find report
+// heading in %s.".
 ReportError read_report_heading(const std::string& xml_path, ReportHeading& heading);
 
 // The text of the first <title> after <report_info>, entity-decoded.

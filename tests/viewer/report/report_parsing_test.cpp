@@ -1,6 +1,15 @@
 // Report parsing: page counts and header values, the parser's error texts with
-// file, line and column, the text-scan header read, the title and entities.
+// file, line and column, the text-scan header read, the title and entities,
+// and what the readers of the report start say about a file they cannot read.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 #include "tests/support/temp_dir.h"
 #include "viewer/report/entities.h"
@@ -179,6 +188,52 @@ TEST(ReportTitle, ALongTitleInAVeryLongLine) {
   std::string title;
   EXPECT_EQ(read_report_title(dir.write("t.xml", xml), title).message(), "");
   EXPECT_EQ(title, long_title);
+}
+
+// A path that exists but cannot be opened for reading, even by root: a
+// socket's name in the file system. Empty when no socket could be bound.
+std::string socket_file(const TempDir& dir) {
+  const std::string path = dir.file("socket");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return std::string();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return std::string();
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);  // the name stays
+  return bound ? path : std::string();
+}
+
+TEST(ReportHead, MissingAndUnreadableFilesInEachReadersWords) {
+  TempDir dir;
+  const std::string socket = socket_file(dir);
+  ASSERT_FALSE(socket.empty());
+  // A directory opens but gives a read error, which is no empty report.
+  const std::string directory = dir.file("folder.xml");
+  ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+  const std::string gone = dir.file("gone.xml");
+
+  ReportHeading heading;
+  std::string title;
+  ReportHeader header;
+  struct Reader {
+    const char* name;
+    std::function<ReportError(const std::string&)> read;
+    std::string unreadable_suffix;  // after "Can't open <path>"
+  } readers[] = {
+      {"heading", [&](const std::string& p) { return read_report_heading(p, heading); },
+       " to read."},
+      {"title", [&](const std::string& p) { return read_report_title(p, title); }, "."},
+      {"header values", [&](const std::string& p) { return scan_header_values(p, header); },
+       " to read."},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.read(gone).message(), "Can't find " + gone + ".");
+    EXPECT_EQ(r.read(socket).message(), "Can't open " + socket + r.unreadable_suffix);
+    EXPECT_EQ(r.read(directory).message(), "Can't open " + directory + r.unreadable_suffix);
+  }
 }
 
 TEST(Entities, TableAndNumericReferences) {
