@@ -1,12 +1,14 @@
-// Rendering: the zoom declaration and the rewrites' failure texts, heading
-// ruler removal, the remembered zoom per report width, the page makers'
-// fallbacks, and the wait page.
+// Rendering: the zoom declaration (also in the fixture reports' stylesheets
+// and pages) and the rewrites' failure texts, heading ruler removal, the
+// remembered zoom per report width, the page makers' fallbacks, and the wait
+// page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "tests/support/temp_dir.h"
 #include "viewer/report/derived_stylesheet.h"
+#include "viewer/report/page_cutter.h"
 #include "viewer/report/page_maker.h"
 #include "viewer/report/stylesheet_rewrite.h"
 #include "viewer/report/transform.h"
@@ -49,6 +51,56 @@ TEST(Zoom, DeclarationAfterTheScreenBodyRule) {
     EXPECT_NE(out.find(std::string("body {") + c.declaration + " font-size: 9pt; }"),
               std::string::npos);
     EXPECT_EQ(out.size(), std::string(kStyle).size() + std::string(c.declaration).size());
+  }
+}
+
+// `text` with its one "zoom: 1.00;" replaced by `declaration`.
+std::string with_declaration(std::string text, const std::string& declaration) {
+  const std::string at_100 = "zoom: 1.00;";
+  const std::size_t at = text.find(at_100);
+  EXPECT_NE(at, std::string::npos);
+  EXPECT_EQ(text.find(at_100, at + 1), std::string::npos) << "more than one declaration";
+  if (at != std::string::npos) text.replace(at, at_100.size(), declaration);
+  return text;
+}
+
+// The host's stylesheets of both kinds (the golden fixtures): a zoom step
+// changes the declaration and nothing else, in the stylesheet and in the
+// page the window shows with it. The form at 100 is a golden file.
+TEST(Zoom, FixtureFormsDifferFromTheirFormAt100InTheDeclarationOnly) {
+  struct Fixture {
+    const char* report;  // below the fixtures folder, without ".xml" or ".xsl"
+    StylesheetKind kind;
+  } fixtures[] = {{"basic/stock", StylesheetKind::Basic}, {"full/invoices", StylesheetKind::Full}};
+  struct Step {
+    int percent;
+    const char* declaration;
+  } steps[] = {{75, "zoom: 0.75;"}, {125, "zoom: 1.25;"}};
+  for (const Fixture& f : fixtures) {
+    SCOPED_TRACE(f.report);
+    TempDir dir;
+    const std::string source = std::string(VESTRA_VIEWER_FIXTURES) + "/" + f.report;
+    ReportHeading heading;
+    PageIndex index;
+    const std::string page = dir.file("page2.xml");
+    ASSERT_EQ(buildXmlPages(true, heading, index, source + ".xml", page, 2, 2, 4).message(), "");
+    ASSERT_EQ(setZoom(source + ".xsl", dir.file("zoom100.xsl"), 100).message(), "");
+    ASSERT_EQ(transformPage(page, dir.file("zoom100.xsl"), dir.file("page100.html"), f.kind,
+                            dir.file("eq"))
+                  .message(),
+              "");
+    const std::string style_100 = TempDir::read(dir.file("zoom100.xsl"));
+    const std::string page_100 = TempDir::read(dir.file("page100.html"));
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.percent);
+      ASSERT_EQ(setZoom(source + ".xsl", dir.file("zoom.xsl"), step.percent).message(), "");
+      EXPECT_EQ(TempDir::read(dir.file("zoom.xsl")), with_declaration(style_100, step.declaration));
+      ASSERT_EQ(
+          transformPage(page, dir.file("zoom.xsl"), dir.file("page.html"), f.kind, dir.file("eq"))
+              .message(),
+          "");
+      EXPECT_EQ(TempDir::read(dir.file("page.html")), with_declaration(page_100, step.declaration));
+    }
   }
 }
 
