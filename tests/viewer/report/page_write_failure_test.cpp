@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 #include "viewer/report/page_cutter.h"
