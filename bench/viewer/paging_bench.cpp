@@ -184,7 +184,12 @@ int main(int argc, char** argv) {
     // Cut once more with the index the viewer would use, for xsltproc.
     repscope::report::ReportHeading heading;
     repscope::report::PageIndex index;
-    repscope::report::buildXmlPages(true, heading, index, stem + ".xml", page, pages, pages, pages);
+    const repscope::report::ReportError cut = repscope::report::buildXmlPages(
+        true, heading, index, stem + ".xml", page, pages, pages, pages);
+    if (cut.failed()) {
+      std::fprintf(stderr, "%s\n", cut.message().c_str());
+      return 1;
+    }
   }
   const double cat = run_timed("cat '" + stem + ".xml' > /dev/null");
   const double xslt =

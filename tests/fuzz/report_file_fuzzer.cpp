@@ -35,19 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(source, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  // Failures are the expected outcome of most inputs: only crashes count.
   ReportHeader header;
   scan_header_text(std::string(reinterpret_cast<const char*>(data), size), header);
   int pages = 0;
-  count_pages(source, pages, header);
+  static_cast<void>(count_pages(source, pages, header));
 
   ReportHeading heading;
   PageIndex index;
   const int known = pages > 0 ? pages : 3;
-  buildXmlPages(true, heading, index, source, work_file("page.xml"), 1, known, known);
-  buildXmlPages(false, heading, index, source, work_file("last.xml"), known, known, known);
+  static_cast<void>(
+      buildXmlPages(true, heading, index, source, work_file("page.xml"), 1, known, known));
+  static_cast<void>(
+      buildXmlPages(false, heading, index, source, work_file("last.xml"), known, known, known));
   ReportHeading running;
-  buildXmlPagesDuringRun(running, source, work_file("run.xml"), 2, 3);
+  static_cast<void>(buildXmlPagesDuringRun(running, source, work_file("run.xml"), 2, 3));
 
-  unpack_bundle(source, work_file("bundle.xml"), work_file("bundle.xsl"));
+  static_cast<void>(unpack_bundle(source, work_file("bundle.xml"), work_file("bundle.xsl")));
   return 0;
 }

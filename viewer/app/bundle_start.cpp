@@ -28,14 +28,14 @@ std::string ProcessKvr(const std::string& command_line, const std::string& progr
   const std::string stem = bundle.substr(0, bundle.size() - 3);
   const std::string xml = stem + "xml";
   const std::string xsl = stem + "xsl";
-  std::string message = report::unpack_bundle(bundle, xml, xsl);
-  if (!message.empty()) return message;
+  const report::ReportError unpacked = report::unpack_bundle(bundle, xml, xsl);
+  if (unpacked.failed()) return unpacked.message();
   int pages = 0;
   report::ReportHeader header;
-  message = report::count_pages(xml, pages, header);
-  if (!message.empty()) return message;
+  const report::ReportError counted = report::count_pages(xml, pages, header);
+  if (counted.failed()) return counted.message();
   feed::ExchangeKey key(registry, feed::ExchangeKey::path_for(base));
-  message = key.create(pages, now);
+  const std::string message = key.create(pages, now);
   if (!message.empty()) return message;
   if (program_path.empty()) return "Error:GetModuleFileName, errid:0, Method(ProcessKvr)";
   new_line = "\"" + program_path + "\" \"" + program_path + "\" xml=" + xml + ";xsl=" + xsl +

@@ -150,8 +150,8 @@ std::string getAttrs(const std::string& line, ReportAttributes& a, const AttrEnv
       return "Can't find file(" + a.xml_path + ") to print report. Method(getAttrs)";
     }
     report::ReportHeader header;
-    const std::string message = report::count_pages(a.xml_path, a.total_pages, header);
-    if (!message.empty()) return message;
+    const report::ReportError counted = report::count_pages(a.xml_path, a.total_pages, header);
+    if (counted.failed()) return counted.message();
     if (a.total_pages <= 0) {
       return "Total pages is 0 in file (" + a.xml_path + "). Method(getAttrs)";
     }
@@ -189,11 +189,11 @@ std::string getAttrs(const std::string& line, ReportAttributes& a, const AttrEnv
 
   a.exchange_key = feed::ExchangeKey::path_for(a.base_name);
   if (a.page_count > 0) {
-    const std::string message = report::read_report_title(a.xml_path, a.title);
-    if (!message.empty()) return message;
+    const report::ReportError title = report::read_report_title(a.xml_path, a.title);
+    if (title.failed()) return title.message();
     if (a.live) {
-      const std::string header = report::read_header_values(a.xml_path, a.header);
-      if (!header.empty()) return header;
+      const report::ReportError header = report::read_header_values(a.xml_path, a.header);
+      if (header.failed()) return header.message();
     }
   }
   return std::string();

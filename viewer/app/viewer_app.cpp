@@ -66,7 +66,9 @@ bool ViewerApp::init_instance() {
   env.getenv = [](const char* name) { return std::getenv(name); };
   env.seed_images = [this, location](const std::string& dir) {
     for (const char* image : {"open.gif", "close.gif"}) {
-      report::seed_image(cache_, dir, image, location, now());
+      // No message for an image that cannot be placed: the page shows
+      // without it, as it would without a program directory.
+      static_cast<void>(report::seed_image(cache_, dir, image, location, now()));
     }
   };
   env.set_temp_dir = [](const std::string& dir) {
@@ -86,8 +88,9 @@ bool ViewerApp::init_instance() {
     report_.header = attributes_.header;
   } else {
     // What steers zoom, page width and hold heading, without parsing the
-    // whole report.
-    report::scan_header_values(report_.source_xml, report_.header);
+    // whole report. Without them the report shows with the default kind and
+    // zoom; a report that cannot be read fails with its first page below.
+    static_cast<void>(report::scan_header_values(report_.source_xml, report_.header));
   }
   if (report_.header.title.empty()) report_.header.title = attributes_.title;
   stylesheet_ = std::make_unique<report::DerivedStylesheet>(registry_, report_.report_xsl,
@@ -124,20 +127,21 @@ std::string ViewerApp::prepare_role() {
   }
   if (attributes_.live) {
     if (attributes_.page_count == 0) return std::string();  // the wait page shows
-    std::string message;
+    report::ReportError error;
     for (int attempt = 1; attempt <= kLiveFirstPageAttempts; ++attempt) {
-      stylesheet_->make_current();
-      message = report::transformPage(report_.source_xml, stylesheet_->in_use(),
-                                      report_.names.live_page_html, report_.header.kind,
-                                      report_.names.ruler_temp);
-      if (message.empty()) break;
+      // A stylesheet that cannot be rewritten leaves the report's own in use.
+      static_cast<void>(stylesheet_->make_current());
+      error = report::transformPage(report_.source_xml, stylesheet_->in_use(),
+                                    report_.names.live_page_html, report_.header.kind,
+                                    report_.names.ruler_temp);
+      if (error.ok()) break;
       if (attempt < kLiveFirstPageAttempts && options_.retry_pauses) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
       }
     }
-    return message;
+    return error.message();
   }
-  return pages_->createFirstPageForWindow(1, 1);
+  return pages_->createFirstPageForWindow(1, 1).message();
 }
 
 void ViewerApp::place_window() {

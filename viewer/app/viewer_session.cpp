@@ -8,6 +8,13 @@
 
 namespace repscope::app {
 
+namespace {
+// The stylesheet messages are shown one after the other, in order.
+void add_failure(std::vector<std::string>& messages, const report::ReportError& error) {
+  if (error.failed()) messages.push_back(error.message());
+}
+}  // namespace
+
 ViewerSession::ViewerSession(const ReportAttributes& attributes, report::OpenReport& report,
                              report::DerivedStylesheet& stylesheet, report::PageMaker& pages,
                              feed::ExchangeKey& key)
@@ -42,18 +49,15 @@ std::optional<int> ViewerSession::page_for(int command, int current, int upper) 
 }
 
 std::string ViewerSession::show_page(int page) {
-  return pages_.createOnePageForWindow(page);
+  return pages_.createOnePageForWindow(page).message();
 }
 
 std::vector<std::string> ViewerSession::zoom(int percent) {
   std::vector<std::string> messages;
-  std::string message = stylesheet_.apply_zoom(percent);
-  if (!message.empty()) {
-    messages.push_back(message);
-    if (percent == 200) {
-      message = stylesheet_.apply_zoom(100);
-      if (!message.empty()) messages.push_back(message);
-    }
+  const report::ReportError error = stylesheet_.apply_zoom(percent);
+  if (error.failed()) {
+    messages.push_back(error.message());
+    if (percent == 200) add_failure(messages, stylesheet_.apply_zoom(100));
   }
   return messages;
 }
@@ -61,15 +65,13 @@ std::vector<std::string> ViewerSession::zoom(int percent) {
 std::vector<std::string> ViewerSession::toggle_hold_heading() {
   std::vector<std::string> messages;
   if (!stylesheet_.hold_heading()) {
-    std::string message = stylesheet_.apply_hold_heading();
-    if (!message.empty()) {
-      messages.push_back(message);
-      message = stylesheet_.apply_zoom(100);
-      if (!message.empty()) messages.push_back(message);
+    const report::ReportError error = stylesheet_.apply_hold_heading();
+    if (error.failed()) {
+      messages.push_back(error.message());
+      add_failure(messages, stylesheet_.apply_zoom(100));
     }
   } else {
-    const std::string message = stylesheet_.apply_zoom(stylesheet_.current_zoom());
-    if (!message.empty()) messages.push_back(message);
+    add_failure(messages, stylesheet_.apply_zoom(stylesheet_.current_zoom()));
   }
   return messages;
 }
@@ -98,12 +100,12 @@ RefreshOutcome ViewerSession::refresh() {
     }
     if (!stylesheet_.hold_heading()) {
       const bool was_page_width = stylesheet_.current_zoom() == 200;
-      std::string message = stylesheet_.make_current();
-      if (!message.empty() && was_page_width) {
-        out.zoom_messages.push_back(message);
-        message = stylesheet_.apply_zoom(100);
+      report::ReportError error = stylesheet_.make_current();
+      if (error.failed() && was_page_width) {
+        out.zoom_messages.push_back(error.message());
+        error = stylesheet_.apply_zoom(100);
       }
-      if (!message.empty()) out.zoom_messages.push_back(message);
+      add_failure(out.zoom_messages, error);
     }
   }
   return out;

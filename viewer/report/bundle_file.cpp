@@ -13,15 +13,17 @@ namespace repscope::report {
 const char kBundleSeparator[] =
     "****** This is seaprate line for xsl file and xml file in KVR file. 123456789 ******";
 
-std::string unpack_bundle(const std::string& bundle, const std::string& xml,
+ReportError unpack_bundle(const std::string& bundle, const std::string& xml,
                           const std::string& xsl) {
-  if (!file_exists(bundle)) return "Can't find kvr file.";
-  if (xsl.empty()) return "Can't get xsl file name.";
-  if (xml.empty()) return "Can't get xml file name.";
+  if (!file_exists(bundle)) return ReportError("Can't find kvr file.");
+  if (xsl.empty()) return ReportError("Can't get xsl file name.");
+  if (xml.empty()) return ReportError("Can't get xml file name.");
   SourceFile in;
-  if (!in.open(bundle)) return "Can't open file(" + bundle + ") to read.";
+  if (!in.open(bundle)) return ReportError("Can't open file(" + bundle + ") to read.");
+  const ReportError cannot_write_xsl("Can't create xsl file " + xsl + ".");
+  const ReportError cannot_write_xml("Can't create xml file " + xml + ".");
   TargetFile xsl_out;
-  if (!xsl_out.create(xsl)) return "Can't create xsl file " + xsl + ".";
+  if (!xsl_out.create(xsl)) return cannot_write_xsl;
   TargetFile xml_out;
   const std::string_view separator(kBundleSeparator, sizeof kBundleSeparator - 1);
   bool in_xml = false;
@@ -29,14 +31,14 @@ std::string unpack_bundle(const std::string& bundle, const std::string& xml,
   bool line_start = true;
   std::string head;  // a line's start, until it can be told from the separator
 
-  auto start_xml = [&]() {
+  auto start_xml = [&]() -> ReportError {
     in_xml = true;
-    if (!xsl_out.close()) return "Can't create xsl file " + xsl + ".";
+    if (!xsl_out.close()) return cannot_write_xsl;
     if (!xml_out.create(xml)) {
       std::remove(xsl.c_str());
-      return "Can't create xml file " + xml + ".";
+      return cannot_write_xml;
     }
-    return std::string();
+    return {};
   };
 
   std::string piece(kReadPiece, '\0');
@@ -47,7 +49,7 @@ std::string unpack_bundle(const std::string& bundle, const std::string& xml,
     while (i < n) {
       const std::string_view rest(piece.data() + i, n - i);
       if (in_xml && !skipping) {
-        xml_out.write(rest);
+        if (!xml_out.write(rest)) return cannot_write_xml;
         break;
       }
       const std::size_t nl = rest.find('\n');
@@ -59,7 +61,7 @@ std::string unpack_bundle(const std::string& bundle, const std::string& xml,
       }
       if (!line_start) {
         const std::size_t end = nl == std::string_view::npos ? rest.size() : nl + 1;
-        xsl_out.write(rest.substr(0, end));
+        if (!xsl_out.write(rest.substr(0, end))) return cannot_write_xsl;
         line_start = nl != std::string_view::npos;
         i += end;
         continue;
@@ -70,24 +72,26 @@ std::string unpack_bundle(const std::string& bundle, const std::string& xml,
       }
       if (head.size() < separator.size() && head.back() != '\n') break;  // wait for more
       if (head.size() == separator.size() && starts_with_ci(head, separator)) {
-        const std::string message = start_xml();
-        if (!message.empty()) return message;
+        ReportError error = start_xml();
+        if (error.failed()) return error;
         skipping = head.back() != '\n';
       } else {
-        xsl_out.write(head);
+        if (!xsl_out.write(head)) return cannot_write_xsl;
         line_start = head.back() == '\n';
       }
       head.clear();
     }
   }
+  // A read error is no end of the bundle: what was written would be cut short.
+  if (in.failed()) return ReportError("Can't open file(" + bundle + ") to read.");
   if (!in_xml) {
     // No separator: all of it was stylesheet, and the report is empty.
-    xsl_out.write(head);
-    const std::string message = start_xml();
-    if (!message.empty()) return message;
+    if (!xsl_out.write(head)) return cannot_write_xsl;
+    ReportError error = start_xml();
+    if (error.failed()) return error;
   }
-  if (!xml_out.close()) return "Can't create xml file " + xml + ".";
-  return std::string();
+  if (!xml_out.close()) return cannot_write_xml;
+  return {};
 }
 
 }  // namespace repscope::report

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "viewer/report/report_error.h"
+
 namespace repscope::report {
 
 // The separator line's text (84 characters); a line is the separator when it
@@ -13,7 +15,7 @@ extern const char kBundleSeparator[];
 // Writes every line before the separator to `xsl` and every line after it to
 // `xml`; the separator itself goes to neither. A half-written stylesheet is
 // removed when the XML cannot be created.
-std::string unpack_bundle(const std::string& bundle, const std::string& xml,
+ReportError unpack_bundle(const std::string& bundle, const std::string& xml,
                           const std::string& xsl);
 
 }  // namespace repscope::report

@@ -32,47 +32,47 @@ void DerivedStylesheet::read_default() {
   if (is_valid_zoom(zoom)) default_ = current_ = zoom;
 }
 
-std::string DerivedStylesheet::make_current() {
+ReportError DerivedStylesheet::make_current() {
   if (!defaults_read_) {
     read_default();
-    std::string message = apply_zoom(current_);
-    if (!message.empty() && current_ == 200) {
+    ReportError error = apply_zoom(current_);
+    if (error.failed() && current_ == 200) {
       default_ = current_ = 100;
-      message = apply_zoom(100);
+      error = apply_zoom(100);
     }
-    return message;
+    return error;
   }
   return apply_zoom(current_);
 }
 
-std::string DerivedStylesheet::apply_zoom(int percent) {
-  std::string message;
+ReportError DerivedStylesheet::apply_zoom(int percent) {
+  ReportError error;
   if (percent == 200) {
-    message = header_.kind == StylesheetKind::Basic
-                  ? setPageWidthForBasicXml(report_xsl_, derived_path_)
-                  : setPageWidthForFullXml(report_xsl_, derived_path_);
+    error = header_.kind == StylesheetKind::Basic
+                ? setPageWidthForBasicXml(report_xsl_, derived_path_)
+                : setPageWidthForFullXml(report_xsl_, derived_path_);
   } else if (!is_valid_zoom(percent) && percent != default_) {
     std::remove(derived_path_.c_str());
-    message = "Can't create zoom xsl file.";
+    error = ReportError("Can't create zoom xsl file.");
   } else {
-    message = setZoom(report_xsl_, derived_path_, percent);
+    error = setZoom(report_xsl_, derived_path_, percent);
   }
-  built_ = message.empty();
+  built_ = error.ok();
   if (built_) {
     current_ = percent;
     hold_ = false;
   }
-  return message;
+  return error;
 }
 
-std::string DerivedStylesheet::apply_hold_heading() {
-  const std::string message =
+ReportError DerivedStylesheet::apply_hold_heading() {
+  ReportError error =
       header_.kind == StylesheetKind::Basic
           ? setHoldHeadingForBasicXml(report_xsl_, derived_path_, header_.real_width)
           : setHoldHeadingForFullXml(report_xsl_, derived_path_, header_.real_width);
-  built_ = message.empty();
+  built_ = error.ok();
   if (built_) hold_ = true;
-  return message;
+  return error;
 }
 
 void DerivedStylesheet::save_zoom() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/registry/registry.h"
+#include "viewer/report/report_error.h"
 #include "viewer/report/report_header.h"
 
 namespace repscope::report {
@@ -27,14 +28,14 @@ class DerivedStylesheet {
   // Builds the form for the current zoom. The first time, the default zoom
   // is read for the report width first (and "100" stored when there is
   // none); a failed page width there falls back to a default of 100.
-  std::string make_current();
+  ReportError make_current();
 
   // The zoom form for `percent` (200: page width); on success the current
   // zoom is `percent` and hold heading is off.
-  std::string apply_zoom(int percent);
+  ReportError apply_zoom(int percent);
 
   // The hold-heading form; on success hold heading is on.
-  std::string apply_hold_heading();
+  ReportError apply_hold_heading();
 
   // The stylesheet to transform with.
   const std::string& in_use() const { return built_ ? derived_path_ : report_xsl_; }

@@ -29,8 +29,7 @@ bool seed_image(vestra::urlcache::UrlCache& cache, const std::string& directory,
   const std::string local = cache.create_entry(url, extension);
   if (local.empty()) return false;
   TargetFile out;
-  bool ok = out.create(local);
-  out.write(bytes);
+  bool ok = out.create(local) && out.write(bytes);
   ok = out.close() && ok;
   if (!ok || !cache.commit_entry(url, local, now + kYear, now)) {
     cache.delete_entry(url);

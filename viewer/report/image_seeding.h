@@ -16,7 +16,8 @@ inline constexpr const char kDefaultImageLocation[] = "http://www.vestra.com/ima
 // Places `file_name` from `directory` in the cache under `location` +
 // `file_name`, valid for a year from `now`. False when the file cannot be
 // read or the entry cannot be made (nothing is left behind then).
-bool seed_image(vestra::urlcache::UrlCache& cache, const std::string& directory,
-                const std::string& file_name, const std::string& location, std::int64_t now);
+[[nodiscard]] bool seed_image(vestra::urlcache::UrlCache& cache, const std::string& directory,
+                              const std::string& file_name, const std::string& location,
+                              std::int64_t now);
 
 }  // namespace repscope::report

@@ -70,24 +70,26 @@ class CountHandler : public ReportSaxHandler {
 
 }  // namespace
 
-std::string count_pages(const std::string& xml_path, int& pages, ReportHeader& header) {
+ReportError count_pages(const std::string& xml_path, int& pages, ReportHeader& header) {
   CountHandler handler(false);
   pages = 0;
   if (!parse_report_file(xml_path, handler)) {
-    return "Find error in file " + xml_path + ". Method(parservoid)" + handler.messages.text();
+    return ReportError("Find error in file " + xml_path + ". Method(parservoid)" +
+                       handler.messages.text());
   }
   pages = handler.pages;
   header = handler.header;
-  return std::string();
+  return {};
 }
 
-std::string read_header_values(const std::string& xml_path, ReportHeader& header) {
+ReportError read_header_values(const std::string& xml_path, ReportHeader& header) {
   CountHandler handler(true);
   if (!parse_report_file(xml_path, handler)) {
-    return "Find error in file " + xml_path + ". Method(parservoid)" + handler.messages.text();
+    return ReportError("Find error in file " + xml_path + ". Method(parservoid)" +
+                       handler.messages.text());
   }
   header = handler.header;
-  return std::string();
+  return {};
 }
 
 }  // namespace repscope::report

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/report/report_error.h"
 #include "viewer/report/report_file.h"
 #include "viewer/report/report_head.h"
 
@@ -27,7 +28,7 @@ class PageIndex {
   void clear() { breaks_.clear(); }
 
   // Extends the index so that it covers `page` (up to the known count).
-  std::string storePageFilePoint(SourceFile& source, int page, int known_count);
+  ReportError storePageFilePoint(SourceFile& source, int page, int known_count);
 
  private:
   struct Break {
@@ -39,18 +40,18 @@ class PageIndex {
 
 // Pages from..to of a finished report into `target`, through the index.
 // With `load_heading` (or no heading read yet) the heading texts are read first.
-std::string buildXmlPages(bool load_heading, ReportHeading& heading, PageIndex& index,
+ReportError buildXmlPages(bool load_heading, ReportHeading& heading, PageIndex& index,
                           const std::string& source, const std::string& target, int from, int to,
                           int known_count);
 
 // The same by a scan from the start, for a report that may still be growing.
-std::string buildXmlPagesDuringRun(ReportHeading& heading, const std::string& source,
+ReportError buildXmlPagesDuringRun(ReportHeading& heading, const std::string& source,
                                    const std::string& target, int from, int to);
 
 // Makes a complete document of a received pages file: the heading texts, then
 // the file. Writes the file's name without ".xml" followed by "tmp.xml" and
 // checks it by parsing. `made` receives that name.
-std::string createXmlWithHeader(const ReportHeading& heading, const std::string& received,
+ReportError createXmlWithHeader(const ReportHeading& heading, const std::string& received,
                                 std::string& made);
 
 }  // namespace repscope::report

@@ -8,6 +8,7 @@
 
 #include "viewer/report/derived_stylesheet.h"
 #include "viewer/report/open_report.h"
+#include "viewer/report/report_error.h"
 
 namespace repscope::report {
 
@@ -19,13 +20,13 @@ class PageMaker {
   // in use by its writer); one second unless a test shortens it.
   void set_retry_pause(std::function<void()> pause) { pause_ = std::move(pause); }
 
-  std::string createOnePageForWindow(int page);
-  std::string createFirstPageForWindow(int from, int to);
+  ReportError createOnePageForWindow(int page);
+  ReportError createFirstPageForWindow(int from, int to);
 
  private:
-  std::string transform_page();
-  std::string createOnePageByParse(int page);
-  std::string createFirstPageByParse(int from, int to);
+  ReportError transform_page();
+  ReportError createOnePageByParse(int page);
+  ReportError createFirstPageByParse(int from, int to);
 
   OpenReport& report_;
   DerivedStylesheet& stylesheet_;

@@ -101,32 +101,38 @@ class CutHandler : public ReportSaxHandler {
 
   int page() const { return breaks_ + 1; }
 
+  // Writes to the page file; the first write that fails ends the parse, as
+  // nothing after a gap would make a whole page. The target's close reports it.
+  void emit(const std::string& text) {
+    if (!target_.write(text)) stop();
+  }
+
   void content(const std::string& text) {
     if (page() < from_ || page() > to_) return;
     if (!writing_) {
       writing_ = true;
-      target_.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-      target_.write(heading_);
+      emit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+      emit(heading_);
       reopen();
     }
     // A page exists once something other than blanks belongs to it.
     if (!found_ && text.find_first_not_of(" \t\r\n") != std::string::npos) found_ = true;
-    target_.write(text);
+    emit(text);
   }
 
   void reopen() {
     for (const Open& o : open_)
-      target_.write(o.tag);
+      emit(o.tag);
   }
 
   void close_open() {
     for (auto it = open_.rbegin(); it != open_.rend(); ++it)
-      target_.write("</" + it->name + ">\n");
+      emit("</" + it->name + ">\n");
   }
 
   void finish_file() {
     close_open();
-    target_.write("\n</report>");
+    emit("\n</report>");
   }
 
   void end_page(const std::string& kind) {
@@ -140,7 +146,7 @@ class CutHandler : public ReportSaxHandler {
     }
     // More pages follow in this file: close, break, and open again.
     close_open();
-    target_.write("<" + kind + "/>");
+    emit("<" + kind + "/>");
     reopen();
   }
 
@@ -160,18 +166,19 @@ class CutHandler : public ReportSaxHandler {
 
 }  // namespace
 
-std::string cut_pages_by_parse(const std::string& source, const std::string& target_path, int from,
+ReportError cut_pages_by_parse(const std::string& source, const std::string& target_path, int from,
                                int to, bool& found) {
   found = false;
   TargetFile target;
-  if (!target.create(target_path)) return "Can't create " + target_path + ".";
+  const ReportError cannot_write("Can't create " + target_path + ".");
+  if (!target.create(target_path)) return cannot_write;
   CutHandler handler(target, from, to);
   const bool parsed = parse_report_file(source, handler);
   const bool written = target.close();
   found = handler.found();
-  if (!parsed) return "Find error in creating xml pages." + handler.messages.text();
-  if (!written) return "Can't create " + target_path + ".";
-  return std::string();
+  if (!parsed) return ReportError("Find error in creating xml pages." + handler.messages.text());
+  if (!written) return cannot_write;
+  return {};
 }
 
 }  // namespace repscope::report

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "viewer/report/report_error.h"
+
 namespace repscope::report {
 
 // Writes pages from..to of `source` into `target`: the heading (the report
@@ -12,7 +14,7 @@ namespace repscope::report {
 // the page start opened again, closing tags for every element still open at a
 // break, the break itself between pages and "\n</report>" after the last.
 // `found` tells whether page `from` exists in the source.
-std::string cut_pages_by_parse(const std::string& source, const std::string& target, int from,
+ReportError cut_pages_by_parse(const std::string& source, const std::string& target, int from,
                                int to, bool& found);
 
 }  // namespace repscope::report

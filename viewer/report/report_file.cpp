@@ -27,6 +27,10 @@ std::size_t SourceFile::read(char* data, std::size_t size) {
   return std::fread(data, 1, size, file_);
 }
 
+bool SourceFile::failed() const {
+  return file_ && std::ferror(file_) != 0;
+}
+
 void SourceFile::close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
@@ -44,9 +48,11 @@ bool TargetFile::create(const std::string& path) {
   return file_ != nullptr;
 }
 
-void TargetFile::write(std::string_view bytes) {
-  if (!file_ || failed_ || bytes.empty()) return;
+bool TargetFile::write(std::string_view bytes) {
+  if (!file_ || failed_) return false;
+  if (bytes.empty()) return true;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  return !failed_;
 }
 
 bool TargetFile::close() {
@@ -56,19 +62,24 @@ bool TargetFile::close() {
   return closed && !failed_;
 }
 
-bool copy_range(SourceFile& source, std::int64_t from, std::int64_t to, TargetFile& target) {
-  if (!source.seek(from)) return false;
+CopyResult copy_range(SourceFile& source, std::int64_t from, std::int64_t to, TargetFile& target) {
+  if (!source.seek(from)) return CopyResult::SourceFailed;
   std::vector<char> piece(kReadPiece);
   std::int64_t left = to < 0 ? -1 : to - from;
   while (left != 0) {
     std::size_t want = piece.size();
     if (left > 0 && static_cast<std::int64_t>(want) > left) want = static_cast<std::size_t>(left);
     const std::size_t n = source.read(piece.data(), want);
-    if (n == 0) break;
-    target.write(std::string_view(piece.data(), n));
+    if (n == 0) {
+      // The end of the file ends a copy to the end; before `to` the range
+      // is cut short, as is any copy after a read error.
+      if (left > 0 || source.failed()) return CopyResult::SourceFailed;
+      break;
+    }
+    if (!target.write(std::string_view(piece.data(), n))) return CopyResult::TargetFailed;
     if (left > 0) left -= static_cast<std::int64_t>(n);
   }
-  return true;
+  return CopyResult::Copied;
 }
 
 bool file_exists(const std::string& path) {

@@ -38,14 +38,22 @@ struct Head {
   bool ended = false;  // a marker, not the end of the file, ended the read
 };
 
-enum class HeadResult { Ok, Missing, Unreadable };
+// How a reader of the report start words a file it cannot read: the title,
+// read at start-up, says only "Can't open %s."; the heading and the header
+// values say "Can't open %s to read.".
+enum class Unreadable { OpenToRead, Open };
 
 // Reads until the end of <report_info>, the first page break, the end of the
-// report or the end of the file, whichever comes first.
-HeadResult read_head(const std::string& path, Head& head) {
-  if (!file_exists(path)) return HeadResult::Missing;
+// report or the end of the file, whichever comes first. Fails with
+// "Can't find %s." for a missing file and the `wording` for one that cannot
+// be opened or read to its end.
+ReportError read_head(const std::string& path, Head& head, Unreadable wording) {
+  if (!file_exists(path)) return ReportError("Can't find " + path + ".");
+  const ReportError unreadable(wording == Unreadable::OpenToRead
+                                   ? "Can't open " + path + " to read."
+                                   : "Can't open " + path + ".");
   SourceFile source;
-  if (!source.open(path)) return HeadResult::Unreadable;
+  if (!source.open(path)) return unreadable;
   MarkerScanner scanner;
   std::string piece(kReadPiece, '\0');
   bool done = false;
@@ -65,6 +73,8 @@ HeadResult read_head(const std::string& path, Head& head) {
   while (!done && head.text.size() < kHeadLimit) {
     const std::size_t n = source.read(piece.data(), piece.size());
     if (n == 0) {
+      // A read error is no end of the file: what was read is not the head.
+      if (source.failed()) return unreadable;
       scanner.finish(sink);
       break;
     }
@@ -73,7 +83,7 @@ HeadResult read_head(const std::string& path, Head& head) {
   }
   head.ended = done;
   if (head.info_end >= 0) head.text.resize(static_cast<std::size_t>(head.info_end));
-  return HeadResult::Ok;
+  return {};
 }
 
 // The end of the <report> start tag: the '>' after "<report", outside quotes.
@@ -115,18 +125,13 @@ bool element_text(const std::string& block, const std::string& tag, std::string&
 
 }  // namespace
 
-std::string read_report_heading(const std::string& xml_path, ReportHeading& heading) {
+ReportError read_report_heading(const std::string& xml_path, ReportHeading& heading) {
   Head head;
-  switch (read_head(xml_path, head)) {
-    case HeadResult::Missing:
-      return "Can't find " + xml_path + ".";
-    case HeadResult::Unreadable:
-      return "Can't open " + xml_path + " to read.";
-    case HeadResult::Ok:
-      break;
-  }
+  ReportError error = read_head(xml_path, head, Unreadable::OpenToRead);
+  if (error.failed()) return error;
   const std::size_t tag_end = report_tag_end(head.text);
-  if (tag_end == std::string::npos) return "Can't find report heading in " + xml_path + ".";
+  if (tag_end == std::string::npos)
+    return ReportError("Can't find report heading in " + xml_path + ".");
   heading.prologue = head.text.substr(0, tag_end + 1) + "</report>";
   heading.complete = head.ended;
   heading.info_block.clear();
@@ -135,25 +140,19 @@ std::string read_report_heading(const std::string& xml_path, ReportHeading& head
         head.text.substr(static_cast<std::size_t>(head.info_start),
                          static_cast<std::size_t>(head.info_end - head.info_start));
   }
-  return std::string();
+  return {};
 }
 
-std::string read_report_title(const std::string& xml_path, std::string& title) {
+ReportError read_report_title(const std::string& xml_path, std::string& title) {
   Head head;
-  switch (read_head(xml_path, head)) {
-    case HeadResult::Missing:
-      return "Can't find " + xml_path + ".";
-    case HeadResult::Unreadable:
-      return "Can't open " + xml_path + ".";
-    case HeadResult::Ok:
-      break;
-  }
+  ReportError error = read_head(xml_path, head, Unreadable::Open);
+  if (error.failed()) return error;
   title.clear();
-  if (head.info_start < 0) return std::string();
+  if (head.info_start < 0) return {};
   std::string raw;
   const std::string after_info = head.text.substr(static_cast<std::size_t>(head.info_start));
   if (element_text(after_info, "title", raw)) title = decode_entities(raw);
-  return std::string();
+  return {};
 }
 
 void scan_header_text(const std::string& info_block, ReportHeader& header) {
@@ -166,20 +165,14 @@ void scan_header_text(const std::string& info_block, ReportHeader& header) {
   }
 }
 
-std::string scan_header_values(const std::string& xml_path, ReportHeader& header) {
+ReportError scan_header_values(const std::string& xml_path, ReportHeader& header) {
   Head head;
-  switch (read_head(xml_path, head)) {
-    case HeadResult::Missing:
-      return "Can't find " + xml_path + ".";
-    case HeadResult::Unreadable:
-      return "Can't open " + xml_path + " to read.";
-    case HeadResult::Ok:
-      break;
-  }
+  ReportError error = read_head(xml_path, head, Unreadable::OpenToRead);
+  if (error.failed()) return error;
   if (head.info_start >= 0 && head.info_end >= 0) {
     scan_header_text(head.text.substr(static_cast<std::size_t>(head.info_start)), header);
   }
-  return std::string();
+  return {};
 }
 
 }  // namespace repscope::report

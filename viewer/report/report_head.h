@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "viewer/report/report_error.h"
 #include "viewer/report/report_header.h"
 
 namespace repscope::report {
@@ -24,16 +25,18 @@ struct ReportHeading {
 };
 
 // Reads the heading texts of the report at `xml_path`.
-std::string read_report_heading(const std::string& xml_path, ReportHeading& heading);
+// Messages: "Can't find %s.", "Can't open %s to read.", "Can't find report
+// heading in %s.".
+ReportError read_report_heading(const std::string& xml_path, ReportHeading& heading);
 
 // The text of the first <title> after <report_info>, entity-decoded.
 // Messages: "Can't find %s." (no file), "Can't open %s." (unreadable).
-std::string read_report_title(const std::string& xml_path, std::string& title);
+ReportError read_report_title(const std::string& xml_path, std::string& title);
 
 // The header values by a text scan of the <report_info> block (no parse of
 // the whole file): the stylesheet kind, width and real width.
 // Messages: "Can't find %s.", "Can't open %s to read.".
-std::string scan_header_values(const std::string& xml_path, ReportHeader& header);
+ReportError scan_header_values(const std::string& xml_path, ReportHeader& header);
 
 // The header block of a report start held in memory (for tests and callers
 // that already have it): the text between <report_info> and its end tag.

@@ -46,8 +46,8 @@ class ReportSaxHandler : public xercesc::HandlerBase {
 // Parses the file at `path` with the viewer's parser settings, feeding
 // `handler`. An exception that escapes the parser is caught and appended as
 // `exception_intro` followed by its text. True when the parse left no message.
-bool parse_report_file(const std::string& path, ReportSaxHandler& handler,
-                       const char* exception_intro = "\nError during parsing: \n");
+[[nodiscard]] bool parse_report_file(const std::string& path, ReportSaxHandler& handler,
+                                     const char* exception_intro = "\nError during parsing: \n");
 
 // Xerces text to UTF-8.
 std::string to_utf8(const XMLCh* text);

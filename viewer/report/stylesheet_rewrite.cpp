@@ -54,28 +54,29 @@ std::string box_width(long real_width) {
 // its anchors were found.
 using Rewrite = std::function<bool(const std::vector<std::string>&, std::string&)>;
 
-std::string rewrite_file(const std::string& source, const std::string& target, const char* method,
+ReportError rewrite_file(const std::string& source, const std::string& target, const char* method,
                          const char* bad_arguments, const char* anchor_failure,
                          const Rewrite& rewrite) {
   const std::string in_method = std::string(" Method(") + method + ")";
-  if (source.empty() || target.empty()) return bad_arguments + in_method;
+  if (source.empty() || target.empty()) return ReportError(bad_arguments + in_method);
   std::vector<std::string> lines;
-  if (!read_lines(source, lines)) return "Can't open and read file " + source + "." + in_method;
+  if (!read_lines(source, lines))
+    return ReportError("Can't open and read file " + source + "." + in_method);
   std::string out;
   const bool complete = rewrite(lines, out);
   std::remove(target.c_str());
-  if (!complete) return std::string(anchor_failure) + in_method;
+  if (!complete) return ReportError(anchor_failure + in_method);
   TargetFile file;
-  if (!file.create(target)) return "Can't open and write file " + target + "." + in_method;
-  file.write(out);
-  if (!file.close()) return "Can't open and write file " + target + "." + in_method;
+  if (!file.create(target) || !file.write(out) || !file.close()) {
+    return ReportError("Can't open and write file " + target + "." + in_method);
+  }
   // The result must still be a well-formed stylesheet.
   ReportSaxHandler check;
   if (!parse_report_file(target, check)) {
     std::remove(target.c_str());
-    return "Can't create hold heading page." + in_method;
+    return ReportError("Can't create hold heading page." + in_method);
   }
-  return std::string();
+  return {};
 }
 
 // Copies from lines[i] (a template's first line, already written by the
@@ -100,45 +101,47 @@ bool is_valid_zoom(int percent) {
   return percent == 200 || (percent >= 50 && percent <= 150 && percent % 5 == 0);
 }
 
-std::string setZoom(const std::string& report_xsl, const std::string& target, int percent) {
-  if (report_xsl.empty() || target.empty()) return "Can't create zoom-xsl file. (setzoom-1)";
-  if (!is_valid_zoom(percent) || percent == 200) return "Can't create zoom xsl file.";
+ReportError setZoom(const std::string& report_xsl, const std::string& target, int percent) {
+  if (report_xsl.empty() || target.empty())
+    return ReportError("Can't create zoom-xsl file. (setzoom-1)");
+  if (!is_valid_zoom(percent) || percent == 200) return ReportError("Can't create zoom xsl file.");
   std::remove(target.c_str());
   std::string text;
-  if (!read_text(report_xsl, text)) return "Can't open file " + report_xsl + ". (setZoom)";
+  if (!read_text(report_xsl, text))
+    return ReportError("Can't open file " + report_xsl + ". (setZoom)");
   const std::size_t style = find_ci(text, "<style>");
-  if (style == std::string::npos) return "Can't create zoom-xsl file. (setzoom-2";
+  if (style == std::string::npos) return ReportError("Can't create zoom-xsl file. (setzoom-2");
   const std::size_t style_start = style + 7;
   const std::size_t style_end = find_ci(text, "</style>", style_start);
-  if (style_end == std::string::npos) return "Can't create zoom-xsl file. setzoom-3";
+  if (style_end == std::string::npos) return ReportError("Can't create zoom-xsl file. setzoom-3");
   const std::size_t screen = text.find("@media screen", style_start);
   if (screen == std::string::npos || screen >= style_end) {
-    return "Can't create zoom-xsl file. setzoom-4";
+    return ReportError("Can't create zoom-xsl file. setzoom-4");
   }
   const std::size_t body = text.find("body", screen + 13);
   if (body == std::string::npos || body >= style_end) {
-    return "Can't create zoom-xsl file. (setzoom-5)";
+    return ReportError("Can't create zoom-xsl file. (setzoom-5)");
   }
   const std::size_t brace = text.find('{', body + 4);
   if (brace == std::string::npos || brace >= style_end) {
-    return "Can't create zoom-xsl file. (setzoom-6)";
+    return ReportError("Can't create zoom-xsl file. (setzoom-6)");
   }
   const std::string digits = std::to_string(percent);
   const std::string declaration =
       digits.size() == 2 ? "zoom: 0." + digits + ";"
                          : "zoom: " + digits.substr(0, 1) + "." + digits.substr(1) + ";";
   TargetFile file;
-  if (!file.create(target)) return "Can't create file " + target + ". (setZoom)";
-  file.write(std::string_view(text).substr(0, brace + 1));
-  file.write(declaration);
-  file.write(std::string_view(text).substr(brace + 1));
-  if (!file.close()) return "Can't create file " + target + ". (setZoom)";
-  return std::string();
+  if (!file.create(target) || !file.write(std::string_view(text).substr(0, brace + 1)) ||
+      !file.write(declaration) || !file.write(std::string_view(text).substr(brace + 1)) ||
+      !file.close()) {
+    return ReportError("Can't create file " + target + ". (setZoom)");
+  }
+  return {};
 }
 
 namespace {
 
-std::string page_width(const std::string& report_xsl, const std::string& target, bool basic) {
+ReportError page_width(const std::string& report_xsl, const std::string& target, bool basic) {
   const char* method = basic ? "setPageWidthForBasicXml" : "setPageWidthForFullXml";
   return rewrite_file(
       report_xsl, target, method, "Can't set page width.", "Can't create page width.",
@@ -197,15 +200,15 @@ std::string page_width(const std::string& report_xsl, const std::string& target,
 
 }  // namespace
 
-std::string setPageWidthForFullXml(const std::string& report_xsl, const std::string& target) {
+ReportError setPageWidthForFullXml(const std::string& report_xsl, const std::string& target) {
   return page_width(report_xsl, target, false);
 }
 
-std::string setPageWidthForBasicXml(const std::string& report_xsl, const std::string& target) {
+ReportError setPageWidthForBasicXml(const std::string& report_xsl, const std::string& target) {
   return page_width(report_xsl, target, true);
 }
 
-std::string setHoldHeadingForFullXml(const std::string& report_xsl, const std::string& target,
+ReportError setHoldHeadingForFullXml(const std::string& report_xsl, const std::string& target,
                                      long real_width) {
   const std::string box =
       "<div id=\"KeepBottom\" style=\"bottom-margin:0ex; height:10px; "
@@ -250,7 +253,7 @@ std::string setHoldHeadingForFullXml(const std::string& report_xsl, const std::s
                       });
 }
 
-std::string setHoldHeadingForBasicXml(const std::string& report_xsl, const std::string& target,
+ReportError setHoldHeadingForBasicXml(const std::string& report_xsl, const std::string& target,
                                       long real_width) {
   const std::string box =
       "<pre id=\"KeepBottom\" style=\"height:10px; overflow-x:visible; "

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "viewer/report/report_error.h"
+
 namespace repscope::report {
 
 // 50 to 150 in steps of 5, or 200 (page width).
@@ -13,15 +15,15 @@ bool is_valid_zoom(int percent);
 
 // The zoom form for `percent` (not 200): "zoom: 0.95;" or "zoom: 1.25;" right
 // after the "{" of the body rule in "@media screen".
-std::string setZoom(const std::string& report_xsl, const std::string& target, int percent);
+ReportError setZoom(const std::string& report_xsl, const std::string& target, int percent);
 
-std::string setPageWidthForFullXml(const std::string& report_xsl, const std::string& target);
-std::string setPageWidthForBasicXml(const std::string& report_xsl, const std::string& target);
+ReportError setPageWidthForFullXml(const std::string& report_xsl, const std::string& target);
+ReportError setPageWidthForBasicXml(const std::string& report_xsl, const std::string& target);
 
 // `real_width` is the report's real width; 0 or less gives the fixed box width.
-std::string setHoldHeadingForFullXml(const std::string& report_xsl, const std::string& target,
+ReportError setHoldHeadingForFullXml(const std::string& report_xsl, const std::string& target,
                                      long real_width);
-std::string setHoldHeadingForBasicXml(const std::string& report_xsl, const std::string& target,
+ReportError setHoldHeadingForBasicXml(const std::string& report_xsl, const std::string& target,
                                       long real_width);
 
 }  // namespace repscope::report

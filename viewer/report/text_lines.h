@@ -10,8 +10,8 @@ namespace repscope::report {
 
 // Reads the whole file as lines, each with its own line end (the last one
 // may have none). False when the file cannot be read.
-bool read_lines(const std::string& path, std::vector<std::string>& lines);
-bool read_text(const std::string& path, std::string& text);
+[[nodiscard]] bool read_lines(const std::string& path, std::vector<std::string>& lines);
+[[nodiscard]] bool read_text(const std::string& path, std::string& text);
 
 std::string to_lower(std::string_view text);
 bool starts_with_ci(std::string_view text, std::string_view prefix);

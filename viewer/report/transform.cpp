@@ -25,6 +25,7 @@ struct Output {
 
 CallbackSizeType write_output(const char* data, CallbackSizeType length, void* handle) {
   auto* out = static_cast<Output*>(handle);
+  if (out->failed) return 0;  // never go on after a gap in the page
   const std::size_t written = std::fwrite(data, 1, length, out->file);
   if (written != length) out->failed = true;
   return written;
@@ -45,13 +46,14 @@ bool is_ruler(const std::string& line) {
 
 }  // namespace
 
-std::string transformPage(const std::string& xml, const std::string& xsl, const std::string& html,
+ReportError transformPage(const std::string& xml, const std::string& xsl, const std::string& html,
                           StylesheetKind kind, const std::string& ruler_temp) {
   ensure_xml_libraries();
   std::remove(html.c_str());
   Output out;
   out.file = std::fopen(html.c_str(), "wb");
-  if (!out.file) return "Can't create file " + html + ". (transform)";
+  const ReportError cannot_write("Can't create file " + html + ". (transform)");
+  if (!out.file) return cannot_write;
   std::string message;
   try {
     auto transformer = std::make_unique<xalanc::XalanTransformer>();
@@ -69,42 +71,43 @@ std::string transformPage(const std::string& xml, const std::string& xsl, const 
     message = "Find error in creating html pages.";
   }
   if (std::fclose(out.file) != 0) out.failed = true;
-  if (message.empty() && out.failed) message = "Can't create file " + html + ". (transform)";
-  if (message.empty() && kind == StylesheetKind::Basic) message = removeEquals(html, ruler_temp);
-  return message;
+  if (!message.empty()) return ReportError(message);
+  if (out.failed) return cannot_write;
+  if (kind == StylesheetKind::Basic) return removeEquals(html, ruler_temp);
+  return {};
 }
 
-std::string removeEquals(const std::string& html, const std::string& temp) {
+ReportError removeEquals(const std::string& html, const std::string& temp) {
   std::vector<std::string> lines;
-  if (!read_lines(html, lines)) return "Can't open file " + html + ". (removeEquals)";
+  if (!read_lines(html, lines)) return ReportError("Can't open file " + html + ". (removeEquals)");
+  const ReportError cannot_write("Can't create file " + temp + ". (removeEquals)");
   TargetFile out;
-  if (!out.create(temp)) return "Can't create file " + temp + ". (removeEquals)";
+  if (!out.create(temp)) return cannot_write;
   bool in_heading = false;
   std::optional<std::string> held;
   for (std::string& line : lines) {
     if (!in_heading) {
-      out.write(line);
+      if (!out.write(line)) return cannot_write;
       in_heading = starts_with_ci(line, "<h1>") || starts_with_ci(line, "<h1 ");
       continue;
     }
     if (starts_with_ci(line, "</h1>")) {
-      if (held) out.write(*held);
+      if ((held && !out.write(*held)) || !out.write(line)) return cannot_write;
       held.reset();
-      out.write(line);
       in_heading = false;
       continue;
     }
     // Every heading line is written one step late, so that the ruler right
     // before "</pre>" can still be left out.
-    if (held && !(starts_with_ci(line, "</pre>") && is_ruler(*held))) out.write(*held);
+    const bool drop = starts_with_ci(line, "</pre>") && held && is_ruler(*held);
+    if (held && !drop && !out.write(*held)) return cannot_write;
     held = std::move(line);
   }
-  if (held) out.write(*held);
-  if (!out.close()) return "Can't create file " + temp + ". (removeEquals)";
+  if ((held && !out.write(*held)) || !out.close()) return cannot_write;
   if (std::rename(temp.c_str(), html.c_str()) != 0) {
-    return "Can't rename " + temp + " to " + html + ". (removeEquals)";
+    return ReportError("Can't rename " + temp + " to " + html + ". (removeEquals)");
   }
-  return std::string();
+  return {};
 }
 
 }  // namespace repscope::report

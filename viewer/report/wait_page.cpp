@@ -18,9 +18,7 @@ const char kWaitPageText[] =
 
 bool write_wait_page(const std::string& path) {
   TargetFile file;
-  if (!file.create(path)) return false;
-  file.write(kWaitPageText);
-  return file.close();
+  return file.create(path) && file.write(kWaitPageText) && file.close();
 }
 
 }  // namespace repscope::report

@@ -8,6 +8,6 @@ namespace repscope::report {
 extern const char kWaitPageText[];
 
 // Writes the wait page; false when it cannot be written (nothing is shown).
-bool write_wait_page(const std::string& path);
+[[nodiscard]] bool write_wait_page(const std::string& path);
 
 }  // namespace repscope::report

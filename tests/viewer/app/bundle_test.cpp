@@ -41,14 +41,15 @@ TEST(Bundle, UnpacksAtTheSeparatorLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string bundle = dir.write("b.kvr", c.bundle);
-    ASSERT_EQ(report::unpack_bundle(bundle, dir.file("b.xml"), dir.file("b.xsl")), "");
+    ASSERT_EQ(report::unpack_bundle(bundle, dir.file("b.xml"), dir.file("b.xsl")).message(), "");
     EXPECT_EQ(TempDir::read(dir.file("b.xsl")), c.xsl);
     EXPECT_EQ(TempDir::read(dir.file("b.xml")), c.xml);
   }
-  EXPECT_EQ(report::unpack_bundle(dir.file("none.kvr"), dir.file("b.xml"), dir.file("b.xsl")),
-            "Can't find kvr file.");
+  EXPECT_EQ(
+      report::unpack_bundle(dir.file("none.kvr"), dir.file("b.xml"), dir.file("b.xsl")).message(),
+      "Can't find kvr file.");
   const std::string bundle = dir.write("c.kvr", "a\n" + kSep + "\nb\n");
-  EXPECT_EQ(report::unpack_bundle(bundle, dir.file("no/dir/c.xml"), dir.file("c.xsl")),
+  EXPECT_EQ(report::unpack_bundle(bundle, dir.file("no/dir/c.xml"), dir.file("c.xsl")).message(),
             "Can't create xml file " + dir.file("no/dir/c.xml") + ".");
   EXPECT_FALSE(std::filesystem::exists(dir.file("c.xsl"))) << "the half-written stylesheet goes";
 }

@@ -1,8 +1,9 @@
 // Golden files: each fixture report (one of the basic kind, one of the full
 // kind) must give exactly the page XML files, derived stylesheets and HTML
-// pages under its expected/ folder, and xsltproc applying the same derived
-// stylesheet to the same page must give the same document. Set
-// VESTRA_UPDATE_GOLDEN=1 to rewrite the expected files after a reviewed change.
+// pages under its expected/ folder, one behaviour per file, and xsltproc
+// applying the same derived stylesheet to the same page must give the same
+// document. Set VESTRA_UPDATE_GOLDEN=1 to rewrite the expected files after a
+// reviewed change.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -91,20 +92,52 @@ class Golden : public ::testing::TestWithParam<Fixture> {
     fs::copy_file(source_ / (std::string(f.report) + ".xsl"), xsl_);
   }
 
+  // The fixture's page count and kind, and its header values for the
+  // hold-heading form.
+  void count() {
+    int pages = 0;
+    ASSERT_EQ(count_pages(xml_, pages, header_).message(), "");
+    ASSERT_EQ(pages, GetParam().pages);
+    EXPECT_EQ(header_.kind, GetParam().kind);
+  }
+
+  // Pages from..to by the index cut into the work file `name`.
+  void cut(ReportHeading& heading, PageIndex& index, int from, int to, const std::string& name) {
+    ASSERT_EQ(
+        buildXmlPages(from == 1, heading, index, xml_, dir_.file(name), from, to, GetParam().pages)
+            .message(),
+        "");
+  }
+
+  // The zoom form at 100, the page-width form and the hold-heading form of
+  // the fixture's stylesheet, as work files named after them.
+  void derive() {
+    const bool basic = GetParam().kind == StylesheetKind::Basic;
+    ASSERT_EQ(setZoom(xsl_, dir_.file("zoom100.xsl"), 100).message(), "");
+    ASSERT_EQ((basic ? setPageWidthForBasicXml(xsl_, dir_.file("width.xsl"))
+                     : setPageWidthForFullXml(xsl_, dir_.file("width.xsl")))
+                  .message(),
+              "");
+    ASSERT_EQ((basic ? setHoldHeadingForBasicXml(xsl_, dir_.file("hold.xsl"), header_.real_width)
+                     : setHoldHeadingForFullXml(xsl_, dir_.file("hold.xsl"), header_.real_width))
+                  .message(),
+              "");
+  }
+
   // Transforms with Xalan into the expected file `name`, and checks that
   // xsltproc gives the same document with the same stylesheet.
   void render_and_compare(const std::string& page_xml, const std::string& xsl,
                           const std::string& name) {
     SCOPED_TRACE(name);
     const std::string html = dir_.file(name);
-    ASSERT_EQ(transformPage(page_xml, xsl, html, GetParam().kind, dir_.file("eq")), "");
+    ASSERT_EQ(transformPage(page_xml, xsl, html, GetParam().kind, dir_.file("eq")).message(), "");
     const std::string ours = TempDir::read(html);
     expect_golden((expected_ / name).string(), ours);
 
     const std::string theirs_path = dir_.file("xsltproc-" + name);
     ASSERT_EQ(run_xsltproc(xsl, page_xml, theirs_path), "");
     if (GetParam().kind == StylesheetKind::Basic) {
-      ASSERT_EQ(removeEquals(theirs_path, dir_.file("eq2")), "");
+      ASSERT_EQ(removeEquals(theirs_path, dir_.file("eq2")).message(), "");
     }
     EXPECT_EQ(normalise_engine_output(ours), normalise_engine_output(TempDir::read(theirs_path)));
   }
@@ -114,66 +147,59 @@ class Golden : public ::testing::TestWithParam<Fixture> {
   fs::path expected_;
   std::string xml_;
   std::string xsl_;
+  ReportHeader header_;
 };
 
-TEST_P(Golden, PagesStylesheetsAndHtml) {
-  const Fixture& f = GetParam();
-  int pages = 0;
-  ReportHeader header;
-  ASSERT_EQ(count_pages(xml_, pages, header), "");
-  ASSERT_EQ(pages, f.pages);
-  EXPECT_EQ(header.kind, f.kind);
-
-  // Page files: the index cut of the finished report; the sequential cut of
-  // a growing report gives the same pages but the last.
+TEST_P(Golden, PageFiles) {
+  ASSERT_NO_FATAL_FAILURE(count());
+  // The index cut of the finished report; the sequential cut of a growing
+  // report gives the same pages but the last.
   ReportHeading heading;
   PageIndex index;
-  for (int page = 1; page <= pages; ++page) {
+  for (int page = 1; page <= GetParam().pages; ++page) {
     SCOPED_TRACE(page);
     const std::string name = "page" + std::to_string(page) + ".xml";
-    ASSERT_EQ(buildXmlPages(page == 1, heading, index, xml_, dir_.file(name), page, page, pages),
-              "");
+    ASSERT_NO_FATAL_FAILURE(cut(heading, index, page, page, name));
     expect_golden((expected_ / name).string(), TempDir::read(dir_.file(name)));
-    if (page < pages) {
+    if (page < GetParam().pages) {
       ReportHeading fresh;
-      ASSERT_EQ(buildXmlPagesDuringRun(fresh, xml_, dir_.file("scan.xml"), page, page), "");
+      ASSERT_EQ(buildXmlPagesDuringRun(fresh, xml_, dir_.file("scan.xml"), page, page).message(),
+                "");
       EXPECT_EQ(TempDir::read(dir_.file("scan.xml")), TempDir::read(dir_.file(name)));
     }
   }
-  ASSERT_EQ(buildXmlPages(false, heading, index, xml_, dir_.file("pages2-3.xml"), 2, 3, pages), "");
+  ASSERT_NO_FATAL_FAILURE(cut(heading, index, 2, 3, "pages2-3.xml"));
   expect_golden((expected_ / "pages2-3.xml").string(), TempDir::read(dir_.file("pages2-3.xml")));
+}
 
-  // Derived stylesheets.
-  const bool basic = f.kind == StylesheetKind::Basic;
-  struct Derived {
-    const char* name;
-    std::string message;
-  } derived[] = {
-      {"zoom100.xsl", setZoom(xsl_, dir_.file("zoom100.xsl"), 100)},
-      {"zoom75.xsl", setZoom(xsl_, dir_.file("zoom75.xsl"), 75)},
-      {"zoom125.xsl", setZoom(xsl_, dir_.file("zoom125.xsl"), 125)},
-      {"width.xsl", basic ? setPageWidthForBasicXml(xsl_, dir_.file("width.xsl"))
-                          : setPageWidthForFullXml(xsl_, dir_.file("width.xsl"))},
-      {"hold.xsl", basic
-                       ? setHoldHeadingForBasicXml(xsl_, dir_.file("hold.xsl"), header.real_width)
-                       : setHoldHeadingForFullXml(xsl_, dir_.file("hold.xsl"), header.real_width)},
-  };
-  for (const Derived& d : derived) {
-    SCOPED_TRACE(d.name);
-    ASSERT_EQ(d.message, "");
-    expect_golden((expected_ / d.name).string(), TempDir::read(dir_.file(d.name)));
+// The zoom form at 100; the other zoom steps differ from it in their
+// declaration only, which the rendering tests check on these fixtures.
+TEST_P(Golden, DerivedStylesheets) {
+  ASSERT_NO_FATAL_FAILURE(count());
+  ASSERT_NO_FATAL_FAILURE(derive());
+  for (const char* name : {"zoom100.xsl", "width.xsl", "hold.xsl"}) {
+    SCOPED_TRACE(name);
+    expect_golden((expected_ / name).string(), TempDir::read(dir_.file(name)));
   }
+}
 
-  // HTML pages: every page at zoom 100, page 2 in every other form, and a
-  // two-page range.
-  for (int page = 1; page <= pages; ++page) {
-    render_and_compare(dir_.file("page" + std::to_string(page) + ".xml"), dir_.file("zoom100.xsl"),
-                       "page" + std::to_string(page) + ".html");
+// Every page at zoom 100, page 2 in the page-width and hold-heading forms,
+// and a two-page range.
+TEST_P(Golden, RenderedPages) {
+  ASSERT_NO_FATAL_FAILURE(count());
+  ASSERT_NO_FATAL_FAILURE(derive());
+  ReportHeading heading;
+  PageIndex index;
+  for (int page = 1; page <= GetParam().pages; ++page) {
+    const std::string name = "page" + std::to_string(page);
+    ASSERT_NO_FATAL_FAILURE(cut(heading, index, page, page, name + ".xml"));
+    render_and_compare(dir_.file(name + ".xml"), dir_.file("zoom100.xsl"), name + ".html");
   }
-  for (const char* form : {"zoom75", "width", "hold"}) {
+  for (const char* form : {"width", "hold"}) {
     render_and_compare(dir_.file("page2.xml"), dir_.file(std::string(form) + ".xsl"),
                        std::string("page2-") + form + ".html");
   }
+  ASSERT_NO_FATAL_FAILURE(cut(heading, index, 2, 3, "pages2-3.xml"));
   render_and_compare(dir_.file("pages2-3.xml"), dir_.file("zoom100.xsl"), "pages2-3.html");
 }
 

@@ -33,7 +33,8 @@ std::string cut_with_index(const TempDir& dir, const std::string& source, int fr
   ReportHeading heading;
   PageIndex index;
   const std::string target = dir.file("page.xml");
-  const std::string m = buildXmlPages(true, heading, index, source, target, from, to, known);
+  const std::string m =
+      buildXmlPages(true, heading, index, source, target, from, to, known).message();
   if (message) *message = m;
   return m.empty() ? TempDir::read(target) : std::string();
 }
@@ -42,7 +43,7 @@ std::string cut_by_scan(const TempDir& dir, const std::string& source, int from,
                         std::string* message = nullptr) {
   ReportHeading heading;
   const std::string target = dir.file("scan.xml");
-  const std::string m = buildXmlPagesDuringRun(heading, source, target, from, to);
+  const std::string m = buildXmlPagesDuringRun(heading, source, target, from, to).message();
   if (message) *message = m;
   return m.empty() ? TempDir::read(target) : std::string();
 }
@@ -91,7 +92,8 @@ TEST(PageCutter, PageBeyondTheReport) {
   EXPECT_EQ(message, "Can't find " + dir.file("none.xml") + ".");
   ReportHeading heading;
   PageIndex index;
-  message = buildXmlPages(false, heading, index, source, dir.file("no/dir/p.xml"), 1, 1, 3);
+  message =
+      buildXmlPages(false, heading, index, source, dir.file("no/dir/p.xml"), 1, 1, 3).message();
   EXPECT_EQ(message,
             "Can't open file: " + dir.file("no/dir/p.xml") + " to write. Mehtod(buildXmlPages)");
 }
@@ -126,7 +128,7 @@ TEST(PageCutter, LongLinesAndEverySplitOfABreak) {
   for (int page = 1; page <= 30; ++page) {
     SCOPED_TRACE(page);
     const std::string target = dir.file("p.xml");
-    ASSERT_EQ(buildXmlPages(false, heading, index, source, target, page, page, 31), "");
+    ASSERT_EQ(buildXmlPages(false, heading, index, source, target, page, page, 31).message(), "");
     const std::string by_index = TempDir::read(target);
     EXPECT_EQ(cut_by_scan(dir, source, page, page), by_index);
     EXPECT_NE(by_index.find(std::string(50, 'a' + page % 26)), std::string::npos);
@@ -141,13 +143,13 @@ TEST(PageCutter, IndexGrowsOnlyAsFarAsAsked) {
   SourceFile file;
   ASSERT_TRUE(file.open(source));
   PageIndex index;
-  EXPECT_EQ(index.storePageFilePoint(file, 5, 30), "");
+  EXPECT_EQ(index.storePageFilePoint(file, 5, 30).message(), "");
   EXPECT_EQ(index.breaks(), 5);
-  EXPECT_EQ(index.storePageFilePoint(file, 3, 30), "");
+  EXPECT_EQ(index.storePageFilePoint(file, 3, 30).message(), "");
   EXPECT_EQ(index.breaks(), 5);
-  EXPECT_EQ(index.storePageFilePoint(file, 100, 12), "");
+  EXPECT_EQ(index.storePageFilePoint(file, 100, 12).message(), "");
   EXPECT_EQ(index.breaks(), 12);
-  EXPECT_EQ(index.storePageFilePoint(file, 100, 100), "");
+  EXPECT_EQ(index.storePageFilePoint(file, 100, 100).message(), "");
   EXPECT_EQ(index.breaks(), 30);
 }
 
@@ -186,7 +188,7 @@ TEST(ParseCutter, WritesCompleteDocuments) {
     SCOPED_TRACE(c.from);
     bool found = !c.found;
     const std::string target = dir.file("out.xml");
-    EXPECT_EQ(cut_pages_by_parse(source, target, c.from, c.to, found), "");
+    EXPECT_EQ(cut_pages_by_parse(source, target, c.from, c.to, found).message(), "");
     EXPECT_EQ(found, c.found);
     if (c.found) {
       EXPECT_EQ(TempDir::read(target), c.text);
@@ -196,24 +198,24 @@ TEST(ParseCutter, WritesCompleteDocuments) {
   }
   bool found = true;
   const std::string bad = dir.write("bad.xml", "<report><detail></report>");
-  const std::string m = cut_pages_by_parse(bad, dir.file("out.xml"), 1, 1, found);
+  const std::string m = cut_pages_by_parse(bad, dir.file("out.xml"), 1, 1, found).message();
   EXPECT_EQ(m.rfind("Find error in creating xml pages.\nFatal Error at (file " + bad, 0), 0u) << m;
 }
 
 TEST(ReceivedPages, HeadingIsAddedAndTheResultChecked) {
   TempDir dir;
   ReportHeading heading;
-  ASSERT_EQ(read_report_heading(dir.write("r.xml", kReport), heading), "");
+  ASSERT_EQ(read_report_heading(dir.write("r.xml", kReport), heading).message(), "");
   std::string made;
   const std::string received = dir.write("Sales.xml", "\n<detail>d9</detail><page/>\n</report>\n");
-  EXPECT_EQ(createXmlWithHeader(heading, received, made), "");
+  EXPECT_EQ(createXmlWithHeader(heading, received, made).message(), "");
   EXPECT_EQ(made, dir.file("Salestmp.xml"));
   EXPECT_EQ(TempDir::read(made), kOpening + "\n<detail>d9</detail><page/>\n</report>\n");
 
   const std::string broken = dir.write("B.xml", "<detail>");
-  const std::string m = createXmlWithHeader(heading, broken, made);
+  const std::string m = createXmlWithHeader(heading, broken, made).message();
   EXPECT_EQ(m.rfind("Can't create " + dir.file("Btmp.xml") + ".\nFatal Error", 0), 0u) << m;
-  EXPECT_EQ(createXmlWithHeader(heading, dir.file("gone.xml"), made),
+  EXPECT_EQ(createXmlWithHeader(heading, dir.file("gone.xml"), made).message(),
             "Can't find fromFile. Method(createXmlWithHeader)");
 }
 

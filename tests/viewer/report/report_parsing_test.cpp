@@ -1,6 +1,15 @@
 // Report parsing: page counts and header values, the parser's error texts with
-// file, line and column, the text-scan header read, the title and entities.
+// file, line and column, the text-scan header read, the title and entities,
+// and what the readers of the report start say about a file they cannot read.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 #include "tests/support/temp_dir.h"
 #include "viewer/report/entities.h"
@@ -54,7 +63,7 @@ TEST(CountPages, BreaksOutsideTheHeaderAndHeaderValues) {
     const std::string path = dir.write("r.xml", c.xml);
     int pages = -1;
     ReportHeader header;
-    EXPECT_EQ(count_pages(path, pages, header), "");
+    EXPECT_EQ(count_pages(path, pages, header).message(), "");
     EXPECT_EQ(pages, c.pages);
     EXPECT_EQ(header.title, c.title);
     EXPECT_EQ(header.width, c.width);
@@ -80,7 +89,7 @@ TEST(CountPages, ErrorTextsCarryFileLineAndColumn) {
     const std::string path = dir.write("bad.xml", c.xml);
     int pages = 7;
     ReportHeader header;
-    const std::string message = count_pages(path, pages, header);
+    const std::string message = count_pages(path, pages, header).message();
     EXPECT_EQ(pages, 0);
     EXPECT_EQ(message, "Find error in file " + path +
                            ". Method(parservoid)\nFatal Error at (file " + path + c.expected_tail);
@@ -88,8 +97,9 @@ TEST(CountPages, ErrorTextsCarryFileLineAndColumn) {
   int pages = 0;
   ReportHeader header;
   const std::string missing = dir.file("none.xml");
-  EXPECT_NE(count_pages(missing, pages, header).find("unable to open primary document entity"),
-            std::string::npos);
+  EXPECT_NE(
+      count_pages(missing, pages, header).message().find("unable to open primary document entity"),
+      std::string::npos);
 }
 
 TEST(CountPages, ValidityErrorsOnlyWithADeclaredGrammar) {
@@ -100,10 +110,10 @@ TEST(CountPages, ValidityErrorsOnlyWithADeclaredGrammar) {
   const std::string plain = dir.write("p.xml", "<report><other/></report>");
   int pages = 0;
   ReportHeader header;
-  const std::string message = count_pages(declared, pages, header);
+  const std::string message = count_pages(declared, pages, header).message();
   EXPECT_NE(message.find("\nError at (file " + declared + ", line 2, char "), std::string::npos)
       << message;
-  EXPECT_EQ(count_pages(plain, pages, header), "");
+  EXPECT_EQ(count_pages(plain, pages, header).message(), "");
 }
 
 TEST(ParseMessages, PiecesThatDoNotFitAreDropped) {
@@ -123,7 +133,7 @@ TEST(HeaderValues, ParseAndTextScanAgree) {
                 "<Style_Sheet_Type>basic</Style_Sheet_Type>\n<WIDTH>132</WIDTH>\n"
                 "<real_width>120</real_width>\n</REPORT_INFO>\n<page/></report>");
   ReportHeader scanned;
-  EXPECT_EQ(scan_header_values(path, scanned), "");
+  EXPECT_EQ(scan_header_values(path, scanned).message(), "");
   EXPECT_EQ(scanned.kind, StylesheetKind::Basic);
   EXPECT_EQ(scanned.width, 132);
   EXPECT_EQ(scanned.real_width, 120);
@@ -133,14 +143,14 @@ TEST(HeaderValues, ParseAndTextScanAgree) {
                 "<report><report_info><style_sheet_type>basic</style_sheet_type><width>80</width>"
                 "</report_info><detail>x</detail><page/></report>");
   ReportHeader parsed;
-  EXPECT_EQ(read_header_values(lower, parsed), "");
+  EXPECT_EQ(read_header_values(lower, parsed).message(), "");
   ReportHeader text;
-  EXPECT_EQ(scan_header_values(lower, text), "");
+  EXPECT_EQ(scan_header_values(lower, text).message(), "");
   EXPECT_EQ(parsed.kind, text.kind);
   EXPECT_EQ(parsed.width, text.width);
 
   ReportHeader none;
-  EXPECT_EQ(scan_header_values(dir.file("gone.xml"), none),
+  EXPECT_EQ(scan_header_values(dir.file("gone.xml"), none).message(),
             "Can't find " + dir.file("gone.xml") + ".");
 }
 
@@ -162,11 +172,11 @@ TEST(ReportTitle, FirstTitleAfterReportInfoDecoded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string title = "stale";
-    EXPECT_EQ(read_report_title(dir.write("t.xml", c.xml), title), "");
+    EXPECT_EQ(read_report_title(dir.write("t.xml", c.xml), title).message(), "");
     EXPECT_EQ(title, c.title);
   }
   std::string title;
-  EXPECT_EQ(read_report_title(dir.file("gone.xml"), title),
+  EXPECT_EQ(read_report_title(dir.file("gone.xml"), title).message(),
             "Can't find " + dir.file("gone.xml") + ".");
 }
 
@@ -176,8 +186,54 @@ TEST(ReportTitle, ALongTitleInAVeryLongLine) {
   std::string xml = "<report><report_info>" + std::string(70000, ' ') + "<title>" + long_title +
                     "</title></report_info>";
   std::string title;
-  EXPECT_EQ(read_report_title(dir.write("t.xml", xml), title), "");
+  EXPECT_EQ(read_report_title(dir.write("t.xml", xml), title).message(), "");
   EXPECT_EQ(title, long_title);
+}
+
+// A path that exists but cannot be opened for reading, even by root: a
+// socket's name in the file system. Empty when no socket could be bound.
+std::string socket_file(const TempDir& dir) {
+  const std::string path = dir.file("socket");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return std::string();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return std::string();
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);  // the name stays
+  return bound ? path : std::string();
+}
+
+TEST(ReportHead, MissingAndUnreadableFilesInEachReadersWords) {
+  TempDir dir;
+  const std::string socket = socket_file(dir);
+  ASSERT_FALSE(socket.empty());
+  // A directory opens but gives a read error, which is no empty report.
+  const std::string directory = dir.file("folder.xml");
+  ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+  const std::string gone = dir.file("gone.xml");
+
+  ReportHeading heading;
+  std::string title;
+  ReportHeader header;
+  struct Reader {
+    const char* name;
+    std::function<ReportError(const std::string&)> read;
+    std::string unreadable_suffix;  // after "Can't open <path>"
+  } readers[] = {
+      {"heading", [&](const std::string& p) { return read_report_heading(p, heading); },
+       " to read."},
+      {"title", [&](const std::string& p) { return read_report_title(p, title); }, "."},
+      {"header values", [&](const std::string& p) { return scan_header_values(p, header); },
+       " to read."},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.read(gone).message(), "Can't find " + gone + ".");
+    EXPECT_EQ(r.read(socket).message(), "Can't open " + socket + r.unreadable_suffix);
+    EXPECT_EQ(r.read(directory).message(), "Can't open " + directory + r.unreadable_suffix);
+  }
 }
 
 TEST(Entities, TableAndNumericReferences) {
