@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     repscope::app::ViewerApp viewer(vestra::registry::Registry::process(),
                                     repscope::app::compose_command_line(program, argc, argv),
                                     options);
-    if (viewer.init_instance()) result = app.exec();
+    result = viewer.init_instance() ? app.exec() : viewer.exit_code();
   }
   return result;
 }

@@ -18,6 +18,7 @@
 #include "viewer/app/viewer_ids.h"
 #include "viewer/app/viewer_session.h"
 #include "viewer/app/window_placement.h"
+#include "viewer/print/print_process.h"
 #include "viewer/report/image_seeding.h"
 #include "viewer/report/report_head.h"
 #include "viewer/report/transform.h"
@@ -93,6 +94,11 @@ bool ViewerApp::init_instance() {
     static_cast<void>(report::scan_header_values(report_.source_xml, report_.header));
   }
   if (report_.header.title.empty()) report_.header.title = attributes_.title;
+  if (attributes_.print_process) {
+    // A print process has no window: it prints its range and ends.
+    exit_code_ = print::run_print_process(registry_, attributes_, report_);
+    return false;
+  }
   stylesheet_ = std::make_unique<report::DerivedStylesheet>(registry_, report_.report_xsl,
                                                             report_.names.zoom_xsl);
   stylesheet_->set_header(report_.header);
@@ -122,9 +128,6 @@ bool ViewerApp::init_instance() {
 }
 
 std::string ViewerApp::prepare_role() {
-  if (attributes_.print_process) {
-    return "Printing reports is not available in this version of the viewer.";
-  }
   if (attributes_.live) {
     if (attributes_.page_count == 0) return std::string();  // the wait page shows
     report::ReportError error;

@@ -40,8 +40,10 @@ class ViewerApp {
   ~ViewerApp();
 
   // Runs the start-up; false when it failed (its message has been shown) and
-  // the program must end.
+  // the program must end, or when it was a print process that has printed.
   bool init_instance();
+  // The program's exit code when init_instance() returned false.
+  int exit_code() const { return exit_code_; }
 
   CMainFrame* frame() const { return frame_.get(); }
   ViewerSession* session() const { return session_.get(); }
@@ -66,6 +68,7 @@ class ViewerApp {
   std::unique_ptr<feed::ExchangeKey> key_;
   std::unique_ptr<ViewerSession> session_;
   std::unique_ptr<CMainFrame> frame_;
+  int exit_code_ = 1;
 };
 
 }  // namespace repscope::app
