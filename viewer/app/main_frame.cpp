@@ -21,6 +21,8 @@
 #include "viewer/app/viewer_ids.h"
 #include "viewer/app/viewer_session.h"
 #include "viewer/app/window_placement.h"
+#include "viewer/print/print_commands.h"
+#include "viewer/print/print_ids.h"
 
 namespace repscope::app {
 
@@ -36,12 +38,18 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
   setWindowTitle(title + " - " + ids::kDocumentString);
   view_ = new CMfcieView(session_, this);
   setCentralWidget(view_);
+  print_ = std::make_unique<print::PrintCommands>(registry_, session_.attributes(),
+                                                  session_.report(), this);
+  print_->progress = [this](const QString& text) { panes_[0]->setText(text); };
+  print_->changed = [this] { update_command_states(); };
   build_menus();
   build_toolbars();
   build_status_bar();
   widen_range(session_.report().known_pages);
   update_command_states();
 }
+
+CMainFrame::~CMainFrame() = default;
 
 QAction* CMainFrame::action(int command) const {
   auto it = actions_.find(command);
@@ -69,6 +77,7 @@ void CMainFrame::build_menus() {
   file->addAction(
       add_command(ids::ID_FILE_PRINT, "&Print", QKeySequence("Ctrl+P"), ids::IDS_PRINT));
   file->addAction(add_command(ids::ID_FILE_PRINT_PREVIEW, "Print Pre&view..."));
+  file->addAction(add_command(print::ids::ID_FILE_SAVE_AS_PDF, "Save as P&DF..."));
   file->addSeparator();
   file->addAction(add_command(ids::ID_MAIL, "&Mail", QKeySequence("M"), ids::IDS_MAIL));
   file->addAction(add_command(ids::ID_EXCEL, "&Excel", QKeySequence("E"), ids::IDS_EXCEL));
@@ -216,6 +225,9 @@ void CMainFrame::update_command_states() {
                 ids::ID_EXCEL, ids::ID_SEARCH}) {
     action(c)->setEnabled(false);
   }
+  action(ids::ID_FILE_PRINT)->setEnabled(print_->print_enabled());
+  action(ids::ID_FILE_PRINT_PREVIEW)->setEnabled(print_->preview_enabled());
+  action(print::ids::ID_FILE_SAVE_AS_PDF)->setEnabled(print_->print_enabled());
   const bool zoom_ok = report.finished;
   for (int percent = 50; percent <= 150; percent += 5) {
     QAction* a = action(ids::zoom_command(percent));
@@ -258,6 +270,15 @@ void CMainFrame::run_command(int command) {
     case ids::ID_CLOSE:
     case ids::ID_CLOSE_HOME:
       close();
+      return;
+    case ids::ID_FILE_PRINT:
+      print_->print();
+      return;
+    case ids::ID_FILE_PRINT_PREVIEW:
+      print_->preview();
+      return;
+    case print::ids::ID_FILE_SAVE_AS_PDF:
+      print_->save_as_pdf();
       return;
     case ids::ID_EDIT_COPY:
       view_->triggerPageAction(QWebEnginePage::Copy);

@@ -6,9 +6,14 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/registry/registry.h"
+
+namespace repscope::print {
+class PrintCommands;
+}
 
 namespace repscope::app {
 
@@ -20,11 +25,13 @@ class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
   CMainFrame(ViewerSession& session, vestra::registry::Registry& registry);
+  ~CMainFrame() override;
 
   CMfcieView* view() const { return view_; }
   PageNumberBox* page_box() const { return page_box_; }
   QAction* action(int command) const;
   QLabel* pane(int index) const { return panes_[index]; }
+  print::PrintCommands* printing() const { return print_.get(); }
 
   // Runs a command of the menu, the toolbars or the accelerators.
   void run_command(int command);
@@ -68,6 +75,7 @@ class CMainFrame : public QMainWindow {
   bool deleting_ = false;
   bool closed_ = false;  // the clean-up has run
   bool kind_shown_ = false;
+  std::unique_ptr<print::PrintCommands> print_;
 };
 
 }  // namespace repscope::app

@@ -71,6 +71,16 @@ ReportError submit_pdf_job(const std::string& destination, const std::string& ti
   return ReportError();
 }
 
+std::vector<std::string> list_printers() {
+  cups_dest_t* dests = nullptr;
+  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i)
+    if (!dests[i].instance) names.push_back(dests[i].name);
+  cupsFreeDests(n, dests);
+  return names;
+}
+
 bool job_finished(const std::string& destination, int job_id) {
   cups_job_t* jobs = nullptr;
   const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, destination.c_str(), 0, CUPS_WHICHJOBS_ALL);

@@ -22,6 +22,9 @@ report::ReportError resolve_printer(const std::string& printer, std::string& des
 report::ReportError submit_pdf_job(const std::string& destination, const std::string& title,
                                    const std::vector<std::string>& documents, int& job_id);
 
+// The destinations CUPS knows, by name.
+std::vector<std::string> list_printers();
+
 // Whether the job has left the queue (completed, cancelled or aborted).
 bool job_finished(const std::string& destination, int job_id);
 

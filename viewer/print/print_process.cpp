@@ -15,10 +15,8 @@
 #include "viewer/print/html_splitter.h"
 #include "viewer/print/named_lock.h"
 #include "viewer/print/pdf_renderer.h"
+#include "viewer/print/print_html.h"
 #include "viewer/print/print_plan.h"
-#include "viewer/print/print_stylesheet.h"
-#include "viewer/report/page_cutter.h"
-#include "viewer/report/transform.h"
 
 namespace repscope::print {
 
@@ -112,28 +110,15 @@ class PrintProcess {
 
   ReportError make_print_html(const PrintLayout& layout) {
     const report::PageFileNames& names = report_.names;
-    std::string source = attrs_.xml_path;
-    // The private copy holds more than the range: cut the range out of it.
-    if (attrs_.from_page > 1 || attrs_.to_page < attrs_.total_pages) {
-      ReportError error = report::buildXmlPages(
-          true, report_.heading, report_.index, attrs_.xml_path, names.print_pages_xml,
-          attrs_.from_page, attrs_.to_page, attrs_.total_pages);
-      made_.push_back(names.print_pages_xml);
-      if (error.failed()) return error;
-      source = names.print_pages_xml;
-    }
-    const std::string print_xsl = attrs_.work_dir + "/" + attrs_.base_name + "t.xsl";
-    std::string used;
-    ReportError error = make_print_stylesheet(attrs_.xsl_path, print_xsl, layout, used);
-    if (used == print_xsl) made_.push_back(print_xsl);
-    if (error.failed()) return error;
-    made_.push_back(names.print_process_html);
-    error = report::transformPage(source, used, names.print_process_html, report_.header.kind,
-                                  names.ruler_temp);
-    if (error.failed()) return ReportError("Find error in creating html pages. " + error.message());
+    const PrintHtmlFiles files{names.print_pages_xml,
+                               attrs_.work_dir + "/" + attrs_.base_name + "t.xsl",
+                               names.print_process_html, names.ruler_temp};
+    const ReportError error =
+        print::make_print_html(report_, attrs_.xml_path, attrs_.xsl_path, attrs_.from_page,
+                               attrs_.to_page, attrs_.total_pages, layout, files, made_);
     // The private stylesheet copy is not needed once the print HTML exists.
     std::remove(attrs_.xsl_path.c_str());
-    return ReportError();
+    return error;
   }
 
   bool keep_waiting(const std::string& title, const std::string& html) {

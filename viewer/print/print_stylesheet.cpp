@@ -29,8 +29,14 @@ bool set_declaration(std::string& block, const std::string& property, const std:
     if (colon != std::string::npos && report::to_lower(trim(decl.substr(0, colon))) == property) {
       const std::string now = trim(decl.substr(colon + 1));
       if (now == value) return false;
-      const std::size_t value_at = start + colon + 1;
-      block.replace(value_at, end - value_at, " " + value);
+      // Only the value changes; the blanks around it stay.
+      const std::size_t first = decl.find_first_not_of(" \t\r\n", colon + 1);
+      const std::size_t last = decl.find_last_not_of(" \t\r\n");
+      if (first == std::string::npos || last < first) {
+        block.insert(start + colon + 1, " " + value);
+      } else {
+        block.replace(start + first, last + 1 - first, value);
+      }
       return true;
     }
     start = end + 1;
