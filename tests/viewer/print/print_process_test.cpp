@@ -10,7 +10,17 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,10 +31,17 @@
 #include "tests/support/scripted_messages.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewer/print/private_cups.h"
+#include "viewer/app/main_frame.h"
+#include "viewer/app/report_view.h"
 #include "viewer/app/viewer_app.h"
+#include "viewer/app/viewer_ids.h"
+#include "viewer/feed/exchange_key.h"
 #include "viewer/print/named_lock.h"
+#include "viewer/print/print_commands.h"
+#include "viewer/print/print_ids.h"
 #include "viewer/print/print_process.h"
 #include "viewer/print/print_settings.h"
+#include "viewer/print/printer_sheet.h"
 
 extern char** environ;
 
@@ -107,7 +124,8 @@ std::string repscope_program() {
 class PrintProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"TMPDIR", "TMP", "TEMP", "XDG_RUNTIME_DIR", "CUPS_SERVER"}) {
+    for (const char* name :
+         {"TMPDIR", "TMP", "TEMP", "XDG_RUNTIME_DIR", "CUPS_SERVER", "VESTRA_REGISTRY_DIR"}) {
       const char* v = std::getenv(name);
       saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
     }
@@ -115,6 +133,8 @@ class PrintProcessTest : public ::testing::Test {
     fs::create_directories(dir_.file("run"));
     setenv("TMPDIR", dir_.file("tmp").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", dir_.file("run").c_str(), 1);
+    // Print processes and the queue program read the registry this test writes.
+    setenv("VESTRA_REGISTRY_DIR", dir_.file("reg").c_str(), 1);
     std::string why;
     if (!cups_.start(why)) GTEST_SKIP() << "no private cupsd: " << why;
   }
@@ -325,6 +345,194 @@ TEST_F(PrintProcessTest, KilledPrintProcessLeavesNoLock) {
   ::kill(pid, SIGKILL);
   EXPECT_EQ(wait_exit(pid), 128 + SIGKILL);
   EXPECT_TRUE(probe.acquire(0));
+}
+
+// The viewer window with the ledger open, printing as a person does: the
+// printer sheet driven by keys, the print process started by the real
+// program, through the report queue or at once; preview and Save as PDF.
+class PrintFromWindow : public PrintProcessTest {
+ protected:
+  void TearDown() override {
+    app_.reset();
+    PrintProcessTest::TearDown();
+  }
+
+  bool open_window() {
+    fs::create_directories(dir_.file("r"));
+    const std::string stem = dir_.file("r/Ledger");
+    std::ofstream(stem + ".xml") << ledger_xml(kPages);
+    std::ofstream(stem + ".xsl") << kLedgerXsl;
+    feed::ExchangeKey key(registry_, feed::ExchangeKey::path_for("Ledger"));
+    EXPECT_EQ(key.create(0, QDateTime::currentSecsSinceEpoch()), "");
+    EXPECT_TRUE(
+        registry_
+            .set_string(Hive::CurrentUser, key.path(), "TOTALPAGE", std::to_string(kPages) + "END")
+            .ok());
+    app::ViewerOptions options;
+    options.program_path = repscope_program();
+    options.process_tag = "W1ndow";
+    options.url_cache_dir = dir_.file("cache");
+    options.desktop = {QString::fromStdString(dir_.file("share")),
+                       QString::fromStdString(dir_.file("config"))};
+    options.retry_pauses = false;
+    const std::string line = "\"" + options.program_path + "\" xml=" + stem + ".xml;xsl=" + stem +
+                             ".xsl;num=" + std::to_string(kPages) + ";";
+    app_ = std::make_unique<app::ViewerApp>(registry_, line, options);
+    if (!app_->init_instance()) return false;
+    // Printing waits for the report to be finished: the first count poll.
+    return vestra::test::wait_for(
+        [&] {
+          QCoreApplication::processEvents();
+          return frame()->action(repscope::ids::ID_FILE_PRINT)->isEnabled();
+        },
+        20000);
+  }
+
+  app::CMainFrame* frame() { return app_->frame(); }
+
+  // Acts on the next modal dialog once it is shown (its exec() runs the loop).
+  void when_modal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      act(modal);
+    });
+    timer->start(20);
+  }
+
+  static void retype(QWidget* dialog, const char* name, const QString& text) {
+    auto* edit = dialog->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name;
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+  }
+
+  std::vector<ReceivedDocument> wait_documents(std::size_t count) {
+    std::vector<ReceivedDocument> docs;
+    vestra::test::wait_for(
+        [&] {
+          QCoreApplication::processEvents();
+          docs = documents_in(cups_.received(), dir_.path());
+          return docs.size() >= count;
+        },
+        90000);
+    return docs;
+  }
+
+  std::unique_ptr<app::ViewerApp> app_;
+};
+
+TEST_F(PrintFromWindow, SheetByKeysPrintsThroughTheQueueProgramBesideTheViewer) {
+  ASSERT_TRUE(open_window());
+  bool sheet_seen = false;
+  when_modal([&](QWidget* sheet) {
+    sheet_seen = qobject_cast<CPrinterSheet*>(sheet) != nullptr;
+    retype(sheet, "copies", "2");
+    // To the Print Report Setting page, "Split report" at 15 pages a job.
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    tabs->setCurrentIndex(2);
+    auto* mode = sheet->findChild<QComboBox*>("mode");
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_Down);
+    auto* per_job = sheet->findChild<QSpinBox*>("per_job");
+    per_job->setFocus();
+    QTest::keyClick(per_job, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(per_job, "15");
+    QTest::keyClick(sheet, Qt::Key_Return);
+  });
+  frame()->run_command(repscope::ids::ID_FILE_PRINT);
+  EXPECT_TRUE(sheet_seen);
+  EXPECT_EQ(read_job_options(registry_).page_option, 1);
+  EXPECT_EQ(read_job_options(registry_).pages_per_job, 15);
+  const std::vector<ReceivedDocument> pieces{
+      {15, "PAGEMARK001"}, {15, "PAGEMARK016"}, {15, "PAGEMARK031"}};
+  EXPECT_EQ(wait_documents(6), repeat(pieces, 2));
+}
+
+TEST_F(PrintFromWindow, RangeAtOnceWithoutTheQueue) {
+  ASSERT_TRUE(open_window());
+  ASSERT_TRUE(store_job_options(registry_, JobOptions{0, 0, false, false}).ok());
+  when_modal([&](QWidget* sheet) {
+    retype(sheet, "from", "2");
+    retype(sheet, "to", "4");
+    QTest::keyClick(sheet, Qt::Key_Return);
+  });
+  frame()->run_command(repscope::ids::ID_FILE_PRINT);
+  EXPECT_NE(frame()->printing()->last_command_line().find("fromPage=1;toPage=3;"),
+            std::string::npos);
+  EXPECT_EQ(wait_documents(1), (std::vector<ReceivedDocument>{{3, "PAGEMARK002"}}));
+}
+
+TEST_F(PrintFromWindow, SheetRefusesABadRange) {
+  ASSERT_TRUE(open_window());
+  when_modal([&](QWidget* sheet) {
+    retype(sheet, "from", "9");
+    retype(sheet, "to", "3");
+    QTest::keyClick(sheet, Qt::Key_Return);
+    // The sheet stays open after the message; Escape leaves it.
+    QTimer::singleShot(0, [sheet] {
+      EXPECT_TRUE(sheet->isVisible());
+      QTest::keyClick(sheet, Qt::Key_Escape);
+    });
+  });
+  frame()->run_command(repscope::ids::ID_FILE_PRINT);
+  EXPECT_EQ(messages_.texts(),
+            (std::vector<std::string>{"End page must be bigger or equal to start page."}));
+  messages_.clear();
+  EXPECT_EQ(cups_.job_count(), 0);
+}
+
+TEST_F(PrintFromWindow, PreviewShowsTheRangeAsPdfInTheViewer) {
+  ASSERT_TRUE(open_window());
+  when_modal([&](QWidget* select) {
+    EXPECT_EQ(select->objectName(), QString::number(ids::IDD_PREVIEW_SELECT));
+    retype(select, "from", "5");
+    retype(select, "to", "7");
+    QTest::keyClick(select, Qt::Key_Return);
+  });
+  frame()->run_command(repscope::ids::ID_FILE_PRINT_PREVIEW);
+  QDialog* preview = frame()->printing()->preview_window();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_FALSE(frame()->action(repscope::ids::ID_FILE_PRINT)->isEnabled());
+  std::vector<std::string> pdfs;
+  for (const auto& e : fs::recursive_directory_iterator(dir_.file("tmp")))
+    if (e.path().extension() == ".pdf") pdfs.push_back(e.path().string());
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(documents_in(pdfs, dir_.path()), (std::vector<ReceivedDocument>{{3, "PAGEMARK005"}}));
+  QTest::keyClick(preview, Qt::Key_Escape);
+  EXPECT_TRUE(vestra::test::wait_for([&] {
+    QCoreApplication::processEvents();
+    return frame()->printing()->preview_window() == nullptr;
+  }));
+  EXPECT_FALSE(fs::exists(pdfs[0]));
+  EXPECT_TRUE(frame()->action(repscope::ids::ID_FILE_PRINT)->isEnabled());
+
+  // While a print process prints, the preview waits for another time.
+  NamedLock busy(kPrintLock);
+  ASSERT_TRUE(busy.acquire(0));
+  frame()->run_command(repscope::ids::ID_FILE_PRINT_PREVIEW);
+  EXPECT_EQ(messages_.texts(),
+            (std::vector<std::string>{"Background xml printing job has not been finished. "
+                                      "Please try print preview later."}));
+  messages_.clear();
+}
+
+TEST_F(PrintFromWindow, SaveAsPdfWritesTheRange) {
+  ASSERT_TRUE(open_window());
+  const std::string target = dir_.file("saved.pdf");
+  frame()->printing()->choose_pdf_name = [&](const QString&) {
+    return QString::fromStdString(target);
+  };
+  when_modal([&](QWidget* select) { QTest::keyClick(select, Qt::Key_Return); });
+  frame()->run_command(ids::ID_FILE_SAVE_AS_PDF);
+  EXPECT_EQ(documents_in({target}, dir_.path()),
+            (std::vector<ReceivedDocument>{{45, "PAGEMARK001"}}));
+  EXPECT_EQ(cups_.job_count(), 0);
 }
 
 }  // namespace
