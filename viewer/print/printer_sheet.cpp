@@ -282,6 +282,9 @@ void CPrinterSheet::open_default_dialog() {
   auto* printer = new QRadioButton("Printer Default", &dialog);
   auto* report = new QRadioButton("Report Default", &dialog);
   auto* width = new QRadioButton("Width Default", &dialog);
+  printer->setObjectName("printer_default");
+  report->setObjectName("report_default");
+  width->setObjectName("width_default");
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, &dialog);
   auto* column = new QVBoxLayout(&dialog);
   for (QWidget* w : std::initializer_list<QWidget*>{printer, report, width, buttons})

@@ -10,11 +10,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cups/cups.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -117,8 +121,7 @@ const char kLedgerXsl[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 std::string repscope_program() {
-  const char* dir = std::getenv("VESTRA_TEST_BINARY_DIR");
-  return std::string(dir ? dir : ".") + "/viewer/app/repscope";
+  return VESTRA_REPSCOPE_PROGRAM;
 }
 
 class PrintProcessTest : public ::testing::Test {
@@ -245,6 +248,19 @@ TEST_F(PrintProcessTest, EachModeAndCopiesReachTheQueue) {
     EXPECT_EQ(documents_in(files, dir_.path()), c.documents);
     EXPECT_TRUE(leftovers().empty()) << leftovers().front();
   }
+}
+
+// With the printer monitor on, each job has left the queue before the next
+// one is handed over, the last one included.
+TEST_F(PrintProcessTest, MonitorWaitsForEachJob) {
+  ASSERT_TRUE(store_job_options(registry_, JobOptions{1, 15, true, true}).ok());
+  ASSERT_EQ(print_here("q", 1), 0);
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "q", 0, CUPS_WHICHJOBS_ALL);
+  EXPECT_EQ(n, 3);
+  for (int i = 0; i < n; ++i)
+    EXPECT_EQ(jobs[i].state, IPP_JSTATE_COMPLETED) << jobs[i].id;
+  cupsFreeJobs(n, jobs);
 }
 
 TEST_F(PrintProcessTest, MissingPrinterIsNamed) {
@@ -465,6 +481,26 @@ TEST_F(PrintFromWindow, RangeAtOnceWithoutTheQueue) {
   EXPECT_NE(frame()->printing()->last_command_line().find("fromPage=1;toPage=3;"),
             std::string::npos);
   EXPECT_EQ(wait_documents(1), (std::vector<ReceivedDocument>{{3, "PAGEMARK002"}}));
+}
+
+TEST_F(PrintFromWindow, DefaultSettingStoresTheReportsSet) {
+  ASSERT_TRUE(open_window());
+  when_modal([&](QWidget* sheet) {
+    retype(sheet, "font_size", "9");
+    when_modal([](QWidget* defaults) {
+      EXPECT_EQ(defaults->objectName(), QString::number(ids::IDD_DEFAULT_SETTING));
+      auto* report = defaults->findChild<QRadioButton*>("report_default");
+      ASSERT_NE(report, nullptr);
+      QTest::mouseClick(report, Qt::LeftButton);
+      QTest::keyClick(defaults, Qt::Key_Return);
+    });
+    QTest::mouseClick(sheet->findChild<QPushButton*>("default_setting"), Qt::LeftButton);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+  });
+  frame()->run_command(repscope::ids::ID_FILE_PRINT);
+  const ChosenLayout chosen = choose_layout(registry_, "Print Ledger", "q", 80);
+  EXPECT_EQ(chosen.source, LayoutSource::Report);
+  EXPECT_EQ(chosen.layout.font_size, "9");
 }
 
 TEST_F(PrintFromWindow, SheetRefusesABadRange) {
