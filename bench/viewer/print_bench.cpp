@@ -3,7 +3,7 @@
 // cupsd whose raw queue saves what arrives. Reports the seconds from the
 // start of the print process until the last job is accepted by CUPS (the
 // process ends right after), and the peak resident memory of the print
-// process and of its largest helper (the web engine's renderer), for several
+// process and of its web engine helpers, sampled while they run, for several
 // page counts so their growth can be seen.
 //   viewer_print_bench [pages of the report] [work directory] [N...]
 #include <fcntl.h>
@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,43 @@ const char kStylesheet[] =
     "<xsl:text>&#10;</xsl:text><CENTER><xsl:text>&#10;</xsl:text><HR/>"
     "<xsl:text>&#10;</xsl:text></CENTER><xsl:text>&#10;</xsl:text></xsl:template>\n"
     "</xsl:stylesheet>\n";
+
+long status_kib(const std::string& file, const char* name) {
+  std::ifstream status(file);
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + std::strlen(name));
+  }
+  return -1;
+}
+
+// The peaks of the print process and of every process below it, read while
+// they run; the helpers' peaks summed.
+struct Peaks {
+  long process_kib = 0;
+  std::map<long, long> helpers_kib;
+  void sample(pid_t root) {
+    process_kib =
+        std::max(process_kib, status_kib("/proc/" + std::to_string(root) + "/status", "VmHWM:"));
+    std::vector<long> tree{root};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+      for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string status = e.path().string() + "/status";
+        if (status_kib(status, "PPid:") != tree[i]) continue;
+        const long pid = std::atol(e.path().filename().c_str());
+        tree.push_back(pid);
+        long& peak = helpers_kib[pid];
+        peak = std::max(peak, status_kib(status, "VmHWM:"));
+      }
+    }
+  }
+  long helpers_sum() const {
+    long sum = 0;
+    for (const auto& [pid, kib] : helpers_kib)
+      sum += kib;
+    return sum;
+  }
+};
 
 }  // namespace
 
@@ -126,8 +165,11 @@ int main(int argc, char** argv) {
     }
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    Peaks peaks;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      peaks.sample(pid);
+      ::usleep(50 * 1000);
+    }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const std::size_t jobs = (n + 19) / 20;
     cups.wait_received(received + jobs, 120000);
@@ -139,10 +181,10 @@ int main(int argc, char** argv) {
     for (const auto& d : docs)
       pages += d.pages;
     std::printf(
-        "pages 1-%d: exit %d, %.2f s to the last job accepted, %zu jobs, %d pages arrived, "
-        "peak RSS of the print process tree's largest process %.0f MB\n",
+        "pages 1-%d: exit %d, %.2f s to the last job accepted, %zu jobs, %d sheets arrived, "
+        "peak RSS: print process %.0f MB, its web engine helpers %.0f MB (sum of peaks)\n",
         n, WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds, docs.size(), pages,
-        usage.ru_maxrss / 1024.0);
+        peaks.process_kib / 1024.0, peaks.helpers_sum() / 1024.0);
   }
   return 0;
 }
