@@ -64,8 +64,11 @@ std::string PdfRenderer::render(const std::string& html, const std::string& pdf,
     step = Step::Printing;
     page_->printToPdf(QString::fromStdString(pdf), page_layout(layout));
   });
+  const QString target = QString::fromStdString(pdf);
+  // A print given up earlier may still end now: only this one's end counts.
   const auto printed = QObject::connect(page_.get(), &QWebEnginePage::pdfPrintingFinished,
-                                        [&](const QString&, bool ok) {
+                                        [&](const QString& path, bool ok) {
+                                          if (path != target) return;
                                           step = ok ? Step::Done : Step::Failed;
                                           loop.quit();
                                         });

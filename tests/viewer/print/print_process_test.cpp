@@ -41,6 +41,7 @@
 #include "viewer/app/viewer_ids.h"
 #include "viewer/feed/exchange_key.h"
 #include "viewer/print/named_lock.h"
+#include "viewer/print/pdf_renderer.h"
 #include "viewer/print/print_commands.h"
 #include "viewer/print/print_ids.h"
 #include "viewer/print/print_process.h"
@@ -271,6 +272,31 @@ TEST_F(PrintProcessTest, MissingPrinterIsNamed) {
   messages_.clear();
   EXPECT_EQ(cups_.job_count(), 0);
   EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+// A rendering that outlasts the long-print limit asks whether to go on: on
+// goes on to the PDF, stop gives the rendering up with its message. (A limit
+// of 0 asks at the first turn of the event loop, before any page can load.)
+TEST(PdfRendering, LongPrintQuestion) {
+  TempDir dir;
+  const std::string html = dir.write("p.html", "<html><body><p>PAGEMARK001</p></body></html>\n");
+  PdfRenderer renderer;
+  int asked = 0;
+  renderer.set_long_print(0, [&] {
+    ++asked;
+    return true;
+  });
+  EXPECT_EQ(renderer.render(html, dir.file("p.pdf"), PrintLayout{}), "");
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(documents_in({dir.file("p.pdf")}, dir.path()),
+            (std::vector<ReceivedDocument>{{1, "PAGEMARK001"}}));
+
+  renderer.set_long_print(0, [] { return false; });
+  EXPECT_EQ(renderer.render(html, dir.file("q.pdf"), PrintLayout{}),
+            "The printing of " + html + " was stopped.");
+  // The page object prints the next document as usual.
+  renderer.set_long_print(360000, nullptr);
+  EXPECT_EQ(renderer.render(html, dir.file("r.pdf"), PrintLayout{}), "");
 }
 
 // The lines of /proc/locks about the lock file: holders and, marked "->",
