@@ -21,6 +21,7 @@
 #include "viewer/app/viewer_ids.h"
 #include "viewer/app/viewer_session.h"
 #include "viewer/app/window_placement.h"
+#include "viewer/tools/report_tools.h"
 
 namespace repscope::app {
 
@@ -39,6 +40,24 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
   build_menus();
   build_toolbars();
   build_status_bar();
+  tools::ToolHooks hooks;
+  hooks.status = [this](const std::string& text) {
+    panes_[0]->setText(QString::fromStdString(text));
+    panes_[0]->repaint();
+  };
+  hooks.show_search_page = [this](const std::string& html, int page) {
+    page_box_->set_page(page);
+    view_->navigate(html);
+    update_status();
+  };
+  hooks.search_window_changed = [this](bool open) {
+    search_open_ = open;
+    update_command_states();
+  };
+  tools_ = new tools::ReportTools(
+      tools::ReportFiles{session_.report(), session_.stylesheet(), session_.key(), a.work_dir,
+                         a.base_name, a.title, a.image_location},
+      this, std::move(hooks));
   widen_range(session_.report().known_pages);
   update_command_states();
 }
@@ -210,13 +229,17 @@ void CMainFrame::update_status(const QString& extra) {
 void CMainFrame::update_command_states() {
   const report::OpenReport& report = session_.report();
   const report::DerivedStylesheet& s = session_.stylesheet();
-  // Printing, saving, mail, the spreadsheet export and search are not part
-  // of this viewer yet: their commands stay in place, disabled.
-  for (int c : {ids::ID_FILE_PRINT, ids::ID_FILE_PRINT_PREVIEW, ids::ID_FILE_SAVE_AS, ids::ID_MAIL,
-                ids::ID_EXCEL, ids::ID_SEARCH}) {
+  // Printing, mail and the spreadsheet export are not part of this viewer
+  // yet: their commands stay in place, disabled.
+  for (int c : {ids::ID_FILE_PRINT, ids::ID_FILE_PRINT_PREVIEW, ids::ID_MAIL, ids::ID_EXCEL}) {
     action(c)->setEnabled(false);
   }
-  const bool zoom_ok = report.finished;
+  const bool idle = tools_->pending() == 0;
+  action(ids::ID_FILE_SAVE_AS)->setEnabled(idle);
+  action(ids::ID_SEARCH)->setEnabled(true);
+  // The search page is made with the stylesheet of the moment: zoom and
+  // hold heading wait until the search window is closed.
+  const bool zoom_ok = report.finished && !search_open_;
   for (int percent = 50; percent <= 150; percent += 5) {
     QAction* a = action(ids::zoom_command(percent));
     a->setEnabled(zoom_ok);
@@ -224,9 +247,8 @@ void CMainFrame::update_command_states() {
   }
   action(ids::ID_PAGE_WIDTH)->setEnabled(zoom_ok);
   action(ids::ID_PAGE_WIDTH)->setChecked(!s.hold_heading() && s.current_zoom() == 200);
-  // Default is held back only by the search window, which this viewer has
-  // not got yet.
-  action(ids::ID_ZOOM_DEFAULT)->setEnabled(true);
+  // Default is held back only by the search window.
+  action(ids::ID_ZOOM_DEFAULT)->setEnabled(!search_open_);
   action(ids::ID_HOLD_HEADING)->setEnabled(zoom_ok);
   action(ids::ID_HOLD_HEADING)->setChecked(s.hold_heading());
 }
@@ -276,6 +298,12 @@ void CMainFrame::run_command(int command) {
       return;
     case ids::ID_APP_ABOUT:
       on_about();
+      return;
+    case ids::ID_FILE_SAVE_AS:
+      tools_->save_as();
+      return;
+    case ids::ID_SEARCH:
+      on_search();
       return;
     default:
       if (command >= ids::ID_ZOOM_50 && command <= ids::ID_ZOOM_150) {
@@ -342,6 +370,17 @@ void CMainFrame::on_hold_heading() {
     show_error(message);
   reload_current_page();
   update_command_states();
+}
+
+void CMainFrame::on_search() {
+  // The search page is made with the zoom form of the stylesheet: a held
+  // heading is dropped first.
+  if (session_.stylesheet().hold_heading()) {
+    for (const std::string& message : session_.zoom(session_.stylesheet().current_zoom()))
+      show_error(message);
+    reload_current_page();
+  }
+  tools_->open_search();
 }
 
 void CMainFrame::on_delete() {

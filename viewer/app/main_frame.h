@@ -10,6 +10,10 @@
 
 #include "platform/registry/registry.h"
 
+namespace repscope::tools {
+class ReportTools;
+}
+
 namespace repscope::app {
 
 class CMfcieView;
@@ -25,6 +29,7 @@ class CMainFrame : public QMainWindow {
   PageNumberBox* page_box() const { return page_box_; }
   QAction* action(int command) const;
   QLabel* pane(int index) const { return panes_[index]; }
+  tools::ReportTools* tools() const { return tools_; }
 
   // Runs a command of the menu, the toolbars or the accelerators.
   void run_command(int command);
@@ -58,6 +63,7 @@ class CMainFrame : public QMainWindow {
   void on_delete();
   void on_about();
   void reload_current_page();
+  void on_search();
 
   ViewerSession& session_;
   vestra::registry::Registry& registry_;
@@ -68,6 +74,8 @@ class CMainFrame : public QMainWindow {
   bool deleting_ = false;
   bool closed_ = false;  // the clean-up has run
   bool kind_shown_ = false;
+  tools::ReportTools* tools_ = nullptr;
+  bool search_open_ = false;  // zoom, hold heading and printing wait for it to close
 };
 
 }  // namespace repscope::app

@@ -18,7 +18,6 @@ struct ReportFiles {
   feed::ExchangeKey& key;
   std::string work_dir;
   std::string base_name;
-  std::string process_tag;
   std::string title;           // decoded; empty when the report has none
   std::string image_location;  // the host's web location of open.gif and close.gif
 };

@@ -55,6 +55,7 @@ std::string search_page_script(const std::string& image_location) {
   std::string location = image_location;
   if (!location.empty() && location.back() != '/') location += '/';
   return "<script type=\"text/javascript\">\n"
+         "if (\"scrollRestoration\" in history) history.scrollRestoration = \"manual\";\n"
          "window.addEventListener(\"load\", function () {\n"
          "  var divs = document.getElementsByTagName(\"DIV\");\n"
          "  for (var i = 0; i < divs.length; i++) divs[i].style.display = \"block\";\n"
@@ -66,7 +67,9 @@ std::string search_page_script(const std::string& image_location) {
          ";\n"
          "  }\n"
          "  var found = document.getElementById(\"Find1\");\n"
-         "  if (found) found.scrollIntoView();\n"
+         "  // The browser puts a reloaded page back where it was after the load;\n"
+         "  // the match is scrolled to once that is done.\n"
+         "  if (found) setTimeout(function () { found.scrollIntoView(); }, 0);\n"
          "});\n"
          "</script>\n";
 }

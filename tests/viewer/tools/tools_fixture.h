@@ -47,7 +47,7 @@ class OpenFixture {
     stylesheet->set_header(report.header);
     key = std::make_unique<feed::ExchangeKey>(registry, feed::ExchangeKey::path_for(name));
     files = std::make_unique<ReportFiles>(ReportFiles{report, *stylesheet, *key, dir.file("work"),
-                                                      name, "TAG", report.header.title,
+                                                      name, report.header.title,
                                                       "http://images.example/"});
   }
 
