@@ -42,13 +42,14 @@ class OpenFixture {
     report.known_pages = pages;
     report.finished = true;
     static_cast<void>(report::scan_header_values(report.source_xml, report.header));
+    std::string title;
+    static_cast<void>(report::read_report_title(report.source_xml, title));
     stylesheet = std::make_unique<report::DerivedStylesheet>(registry, report.report_xsl,
                                                              report.names.zoom_xsl);
     stylesheet->set_header(report.header);
     key = std::make_unique<feed::ExchangeKey>(registry, feed::ExchangeKey::path_for(name));
     files = std::make_unique<ReportFiles>(ReportFiles{report, *stylesheet, *key, dir.file("work"),
-                                                      name, report.header.title,
-                                                      "http://images.example/"});
+                                                      name, title, "http://images.example/"});
   }
 
   vestra::test::TempDir dir;
