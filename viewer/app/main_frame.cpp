@@ -54,6 +54,7 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
     search_open_ = open;
     update_command_states();
   };
+  hooks.current_page = [this] { return page_box_->page(); };
   tools_ = new tools::ReportTools(
       tools::ReportFiles{session_.report(), session_.stylesheet(), session_.key(), a.work_dir,
                          a.base_name, a.title, a.image_location},
@@ -229,13 +230,14 @@ void CMainFrame::update_status(const QString& extra) {
 void CMainFrame::update_command_states() {
   const report::OpenReport& report = session_.report();
   const report::DerivedStylesheet& s = session_.stylesheet();
-  // Printing, mail and the spreadsheet export are not part of this viewer
+  // Printing and the spreadsheet export are not part of this viewer
   // yet: their commands stay in place, disabled.
-  for (int c : {ids::ID_FILE_PRINT, ids::ID_FILE_PRINT_PREVIEW, ids::ID_MAIL, ids::ID_EXCEL}) {
+  for (int c : {ids::ID_FILE_PRINT, ids::ID_FILE_PRINT_PREVIEW, ids::ID_EXCEL}) {
     action(c)->setEnabled(false);
   }
   const bool idle = tools_->pending() == 0;
   action(ids::ID_FILE_SAVE_AS)->setEnabled(idle);
+  action(ids::ID_MAIL)->setEnabled(idle);
   action(ids::ID_SEARCH)->setEnabled(true);
   // The search page is made with the stylesheet of the moment: zoom and
   // hold heading wait until the search window is closed.
@@ -304,6 +306,9 @@ void CMainFrame::run_command(int command) {
       return;
     case ids::ID_SEARCH:
       on_search();
+      return;
+    case ids::ID_MAIL:
+      tools_->mail();
       return;
     default:
       if (command >= ids::ID_ZOOM_50 && command <= ids::ID_ZOOM_150) {

@@ -5,9 +5,13 @@
 #include <QWidget>
 
 #include "platform/messages/message_box.h"
+#include "viewer/report/page_cutter.h"
+#include "viewer/tools/mail_command.h"
+#include "viewer/tools/mail_dialog.h"
 #include "viewer/tools/save_as_dialog.h"
 #include "viewer/tools/search_window.h"
 #include "viewer/tools/tool_ids.h"
+#include "viewer/tools/zip_dialog.h"
 
 namespace repscope::tools {
 
@@ -184,6 +188,18 @@ void ReportTools::finish(int operation, const std::optional<Delivery>& delivery)
       if (search_window_) search_window_->set_busy(false);
       show_outcome(search_.take_delivery(delivery, pending_text_));
       return;
+    case kMailOperation: {
+      if (!delivery) return;
+      report::OpenReport& r = files_.report;
+      report::ReportError error;
+      if (r.heading.empty()) error = report::read_report_heading(r.source_xml, r.heading);
+      std::string made;
+      if (error.ok()) error = report::createXmlWithHeader(r.heading, delivery->file, made);
+      if (error.ok()) send_report_mail(made, 0);
+      if (error.failed()) show_error(error.message());
+      if (!made.empty()) std::remove(made.c_str());
+      return;
+    }
     case kSaveHtmlOperation:
     case kSaveXmlOperation:
     case kSaveTextOperation: {
@@ -200,6 +216,48 @@ void ReportTools::finish(int operation, const std::optional<Delivery>& delivery)
     default:
       return;
   }
+}
+
+void ReportTools::mail() {
+  if (pending_ != kNoOperation) return;
+  MailDialog dialog(mail_type_, mail_zip_, window_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  mail_type_ = dialog.type();
+  mail_zip_ = dialog.compressed();
+  const int page = hooks_.current_page ? hooks_.current_page() : 0;
+  if (files_.report.live) {
+    // The page on screen, from the thin client, with its heading added.
+    post(get_pages_request(page, page), kMailOperation, "Loading Mail ...");
+    return;
+  }
+  send_report_mail(files_.report.source_xml, mail_type_ == MailType::Html ? page : 0);
+}
+
+void ReportTools::send_report_mail(const std::string& xml, int page) {
+  const MailNames names =
+      mail_names(files_.work_dir, files_.title,
+                 static_cast<long>(QCoreApplication::applicationPid()), ++mail_counter_);
+  std::vector<std::string> attachments;
+  hooks_.status("Loading Mail ...");
+  report::ReportError error;
+  {
+    BusyCursor busy;
+    error = make_mail_files(mail_type_, files_, xml, page, names, attachments);
+  }
+  hooks_.status(" ");
+  if (error.failed()) {
+    show_error(error.message());
+    return;
+  }
+  if (mail_zip_) {
+    ZipDialog zip(names.zip, attachments, window_);
+    zip.set_start_delay(zip_start_delay_);
+    // The dialog has shown its own message; the mail is not sent.
+    if (zip.exec() != QDialog::Accepted) return;
+    attachments = {names.zip};
+  }
+  const std::string message = send_mail(attachments);
+  if (!message.empty()) show_error(message);
 }
 
 }  // namespace repscope::tools

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "viewer/tools/live_request.h"
+#include "viewer/tools/mail_files.h"
 #include "viewer/tools/report_files.h"
 #include "viewer/tools/report_search.h"
 #include "viewer/tools/save_report.h"
@@ -29,6 +30,8 @@ struct ToolHooks {
   std::function<void(const std::string& html, int page)> show_search_page;
   // The search window opened (true) or closed (false).
   std::function<void(bool open)> search_window_changed;
+  // The page on screen (the mail's HTML is that page).
+  std::function<int()> current_page;
 };
 
 class ReportTools : public QObject {
@@ -55,11 +58,19 @@ class ReportTools : public QObject {
 
   ReportSearch& search() { return search_; }
 
+  // Mail (32794): the dialog, the attachments, optionally the archive, and
+  // the mail program.
+  void mail();
+  MailType mail_type() const { return mail_type_; }
+  // The ZIP dialog's wait before packing (tests shorten it).
+  void set_zip_start_delay(int ms) { zip_start_delay_ = ms; }
+
  private:
   bool post(const std::string& request, int operation, const std::string& progress);
   void finish(int operation, const std::optional<Delivery>& delivery);
   void show_outcome(const SearchOutcome& outcome);
   void show_error(const std::string& message);
+  void send_report_mail(const std::string& xml, int page);
 
   ReportFiles files_;
   QWidget* window_;
@@ -71,6 +82,10 @@ class ReportTools : public QObject {
   std::string pending_target_;
   SaveFormat pending_format_ = SaveFormat::Unknown;
   std::string pending_text_;
+  MailType mail_type_ = MailType::Html;
+  bool mail_zip_ = false;
+  int mail_counter_ = 0;
+  int zip_start_delay_ = 2000;
 };
 
 }  // namespace repscope::tools

@@ -5,43 +5,51 @@
 // its dialog in every format.
 #include <QApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTest>
 
 #include "tests/viewer/app/viewer_window_fixture.h"
 #include "viewer/app/page_box.h"
 #include "viewer/app/viewer_ids.h"
 #include "viewer/app/viewer_session.h"
+#include "viewer/tools/mail_dialog.h"
 #include "viewer/tools/report_tools.h"
 #include "viewer/tools/save_as_dialog.h"
 #include "viewer/tools/search_window.h"
+#include "viewer/tools/zip_dialog.h"
 
 namespace repscope::app {
 namespace {
 
 using tools::SearchDirection;
 
-// The top-level window of the given class that is shown, or null.
+// Runs `act` on the next dialog of class W once it is shown and its own
+// event loop runs; a watcher of the application's show events, so a dialog
+// that closes itself quickly is still seen.
 template <class W>
-W* shown_window() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) return found;
+class ShowWatcher : public QObject {
+ public:
+  explicit ShowWatcher(std::function<void(W*)> act) : act_(std::move(act)) {
+    qApp->installEventFilter(this);
   }
-  return nullptr;
-}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* w = qobject_cast<W*>(watched)) {
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, w, [w, act = act_] { act(w); });
+        deleteLater();
+      }
+    }
+    return false;
+  }
 
-// Runs `act` on the modal dialog of class W as soon as it is shown.
+ private:
+  std::function<void(W*)> act_;
+};
+
 template <class W>
 void when_shown(std::function<void(W*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (W* w = shown_window<W>()) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start();
+  new ShowWatcher<W>(std::move(act));
 }
 
 class ToolsWindow : public ViewerWindow {
@@ -166,6 +174,79 @@ TEST_F(ToolsWindow, SaveAsThroughItsDialogInEveryFormat) {
             std::vector<std::string>{"Can't open file " + stem + ".xml to read."});
   EXPECT_FALSE(fs::exists(dir_.file("out/late.xml")));
   messages_.clear();
+}
+
+// Mail as a person sends it: the dialog's choices by clicks, the archive
+// with its progress, the mail program recorded with its attachments; then a
+// bundle mailed and opened again as a report.
+TEST_F(ToolsWindow, MailZipsAndBundlesThroughTheMailProgram) {
+  const std::string record = dir_.file("mail-args");
+  const std::string script =
+      dir_.write("mail.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record +
+                                "'; done\necho >> '" + record + "'\n");
+  fs::permissions(script, fs::perms::owner_all);
+  setenv("VESTRA_MAIL_COMMAND", script.c_str(), 1);
+  const std::string stem = copy_fixture("full", "invoices");
+  ASSERT_TRUE(open(stem, 4, "4END"));
+  view()->refresh_tick();
+  tools()->set_zip_start_delay(0);
+  EXPECT_TRUE(frame()->action(ids::ID_MAIL)->isEnabled());
+
+  bool zip_seen = false;
+  int zip_steps = 0;
+  when_shown<tools::MailDialog>([&](tools::MailDialog* mail) {
+    EXPECT_EQ(mail->windowTitle(), "Mail");
+    EXPECT_TRUE(mail->html()->isChecked());
+    QTest::mouseClick(mail->xml(), Qt::LeftButton);
+    QTest::mouseClick(mail->zip(), Qt::LeftButton);
+    when_shown<tools::ZipDialog>([&](tools::ZipDialog* zip) {
+      zip_seen = true;
+      EXPECT_EQ(zip->windowTitle(), "Compress (ZIP)");
+      QObject::connect(zip->progress(), &QProgressBar::valueChanged, [&] { ++zip_steps; });
+    });
+    QTest::keyClick(mail, Qt::Key_Return);  // OK is the default button
+  });
+  frame()->run_command(ids::ID_MAIL);
+  EXPECT_TRUE(zip_seen);
+  EXPECT_GT(zip_steps, 0);
+  const std::string pid = std::to_string(QCoreApplication::applicationPid());
+  const std::string zip =
+      dir_.file("tmp/tmpxml/Invoices__Q1____credits_\xE2\x82\xAC_" + pid + "_1.zip");
+  EXPECT_EQ(TempDir::read(record), "--subject\nXml Report:\n--attach\n" + zip + "\n\n");
+  std::FILE* p = ::popen(("unzip -tq '" + zip + "' >/dev/null; echo $?").c_str(), "r");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(std::fgetc(p), '0') << "unzip -t accepts the archive";
+  ::pclose(p);
+  EXPECT_EQ(tools()->mail_type(), tools::MailType::XmlAndXsl);
+
+  // A bundle, not compressed: the choice made last time is shown again.
+  fs::remove(record);
+  when_shown<tools::MailDialog>([&](tools::MailDialog* mail) {
+    EXPECT_TRUE(mail->xml()->isChecked());
+    EXPECT_TRUE(mail->zip()->isChecked());
+    QTest::mouseClick(mail->zip(), Qt::LeftButton);
+    QTest::mouseClick(mail->bundle(), Qt::LeftButton);
+    EXPECT_FALSE(mail->xml()->isEnabled());
+    QTest::keyClick(mail, Qt::Key_Return);
+  });
+  frame()->run_command(ids::ID_MAIL);
+  const std::string kvr =
+      dir_.file("tmp/tmpxml/Invoices__Q1____credits_\xE2\x82\xAC_" + pid + "_2.kvr");
+  EXPECT_EQ(TempDir::read(record), "--subject\nXml Report:\n--attach\n" + kvr + "\n\n");
+  unsetenv("VESTRA_MAIL_COMMAND");
+
+  // The receiver opens the bundle: the same report, page 1 on screen.
+  frame()->run_command(ids::ID_CLOSE);
+  fs::create_directories(dir_.file("inbox"));
+  fs::copy_file(kvr, dir_.file("inbox/Mailed.kvr"));
+  app_ = std::make_unique<ViewerApp>(
+      registry_, "\"" + options_.program_path + "\" \"" + dir_.file("inbox/Mailed.kvr") + "\"",
+      options_);
+  ASSERT_TRUE(app_->init_instance());
+  ASSERT_TRUE(wait_loaded());
+  EXPECT_EQ(TempDir::read(dir_.file("inbox/Mailed.xml")), TempDir::read(stem + ".xml"));
+  EXPECT_EQ(TempDir::read(dir_.file("inbox/Mailed.xsl")), TempDir::read(stem + ".xsl"));
+  EXPECT_TRUE(js("document.body.innerText").toString().contains("Invoice register"));
 }
 
 }  // namespace
