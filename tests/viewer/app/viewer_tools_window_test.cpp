@@ -249,5 +249,69 @@ TEST_F(ToolsWindow, MailZipsAndBundlesThroughTheMailProgram) {
   EXPECT_TRUE(js("document.body.innerText").toString().contains("Invoice register"));
 }
 
+// A live report: search and save go to the thin client through the
+// exchange key; this test plays the thin client's part.
+TEST_F(ToolsWindow, LiveSearchAndSaveThroughTheExchange) {
+  const std::string stem = copy_fixture("basic", "stock");
+  ASSERT_TRUE(open(stem, 4, "4", "mode=TRUE;"));
+  const std::string key = "Software\\REPSCOPE\\stock";
+  auto reply = [&](const std::string& body, const std::string& fields) {
+    const std::string file = dir_.write("host/pages.xml", body);
+    registry_.set_string(Hive::CurrentUser, key, "RequestFlag", "0");  // taken
+    registry_.set_string(Hive::CurrentUser, key, "Response", fields + "TMPFILE=" + file + ";");
+    registry_.set_string(Hive::CurrentUser, key, "ResponseFlag", "1");
+  };
+
+  frame()->run_command(ids::ID_SEARCH);
+  tools::SearchWindow* search = tools()->search_window();
+  ASSERT_TRUE(search && search->isVisible());
+  QTest::keyClicks(search->edit(), "hinges");
+  QTest::keyClick(search->edit(), Qt::Key_Return);
+  EXPECT_EQ(value(key, "Request"), "FLAG=SEARCH;SBUF=find=first,text=hinges;");
+  EXPECT_EQ(value(key, "RequestFlag"), "1");
+  EXPECT_EQ(frame()->pane(0)->text(), "Search \"hinges\"");
+  EXPECT_EQ(tools()->pending(), tools::kSearchFirstOperation);
+  EXPECT_FALSE(search->button(SearchDirection::Next)->isEnabled()) << "one request at a time";
+  tools()->poll_tick();  // no reply yet: still waiting
+  EXPECT_EQ(tools()->pending(), tools::kSearchFirstOperation);
+  EXPECT_TRUE(tools()->poll_timer().isActive());
+
+  reply(
+      "<page_header>PAGE 3</page_header><detail>\nA023 Hinges, 80mm\n</detail><page/>\n"
+      "</report>\n",
+      "FLAG=SEND;FROMPAGE=3;TOPAGE=3;");
+  QSignalSpy loaded(view(), &QWebEngineView::loadFinished);
+  tools()->poll_tick();
+  ASSERT_TRUE(loaded.wait(20000));
+  EXPECT_EQ(tools()->pending(), tools::kNoOperation);
+  EXPECT_EQ(frame()->page_box()->text(), "3");
+  EXPECT_EQ(js("document.getElementById('Find1').innerText").toString(), "Hinges");
+  EXPECT_EQ(value(key, "ResponseFlag"), "0");
+
+  // The thin client comes back to the page the search started on: finished.
+  QTest::keyClick(search->edit(), Qt::Key_F3);
+  EXPECT_EQ(value(key, "Request"), "FLAG=SEARCH;SBUF=find=next,text=hinges;");
+  reply("<detail>\nA023 Hinges, 80mm\n</detail>\n</report>\n", "FLAG=SEND;FROMPAGE=3;TOPAGE=3;");
+  tools()->poll_tick();
+  EXPECT_EQ(messages_.texts(), std::vector<std::string>{"Finished searching the document."});
+  messages_.clear();
+  QTest::keyClick(search->edit(), Qt::Key_Escape);
+
+  // Save As: all known pages are asked for, saved with the heading.
+  tools()->save_to(dir_.file("live.xml"));
+  EXPECT_EQ(value(key, "Request"), "FLAG=GET;FROMPAGE=1;TOPAGE=4;");
+  EXPECT_EQ(frame()->pane(0)->text(), "Loading Xml Pages ...");
+  // While the thin client has not taken the request, no other is posted.
+  tools()->save_to(dir_.file("other.txt"));
+  EXPECT_EQ(value(key, "Request"), "FLAG=GET;FROMPAGE=1;TOPAGE=4;");
+  reply("<detail>\nALL PAGES\n</detail>\n</report>\n", "FLAG=SEND;FROMPAGE=1;TOPAGE=4;");
+  tools()->poll_tick();
+  const std::string saved = TempDir::read(dir_.file("live.xml"));
+  EXPECT_NE(saved.find("<report_info>"), std::string::npos);
+  EXPECT_NE(saved.find("ALL PAGES"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_.file("other.txt")));
+  EXPECT_EQ(frame()->pane(0)->text(), " ");
+}
+
 }  // namespace
 }  // namespace repscope::app

@@ -77,12 +77,14 @@ class ViewerWindow : public ::testing::Test {
     return dir_.file(std::string("r/") + name);
   }
 
-  bool open(const std::string& stem, int num, const std::string& total) {
+  // `more` is added to the attributes ("mode=TRUE;" for a live report).
+  bool open(const std::string& stem, int num, const std::string& total,
+            const std::string& more = "") {
     feed::ExchangeKey key(registry_, feed::ExchangeKey::path_for(fs::path(stem).filename()));
     EXPECT_EQ(key.create(0, QDateTime::currentSecsSinceEpoch()), "");
     registry_.set_string(Hive::CurrentUser, key.path(), "TOTALPAGE", total);
     const std::string line = "\"" + options_.program_path + "\" xml=" + stem + ".xml;xsl=" + stem +
-                             ".xsl;num=" + std::to_string(num) + ";";
+                             ".xsl;num=" + std::to_string(num) + ";" + more;
     app_ = std::make_unique<ViewerApp>(registry_, line, options_);
     if (!app_->init_instance()) return false;
     return wait_loaded();
