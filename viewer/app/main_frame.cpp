@@ -55,6 +55,7 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
     update_command_states();
   };
   hooks.current_page = [this] { return page_box_->page(); };
+  hooks.pending_changed = [this] { update_command_states(); };
   tools_ = new tools::ReportTools(
       tools::ReportFiles{session_.report(), session_.stylesheet(), session_.key(), a.work_dir,
                          a.base_name, a.title, a.image_location},
@@ -101,6 +102,10 @@ void CMainFrame::build_menus() {
   edit->addAction(add_command(ids::ID_DELETE, "&Delete", QKeySequence("D"), ids::IDS_DELETE));
   edit->addSeparator();
   edit->addAction(add_command(ids::ID_SEARCH, "&Search...", QKeySequence("Ctrl+F")));
+  // F3 and Shift+F3 search on from the report as well as from the search
+  // window, as in other viewers.
+  add_command(ids::ID_SEARCH_NEXT, "Find Next", QKeySequence(Qt::Key_F3));
+  add_command(ids::ID_SEARCH_PREVIOUS, "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
   QMenu* go = menuBar()->addMenu("&Go");
   go->addAction(add_command(ids::ID_PREVIOUS, "&Previous", QKeySequence("P"), ids::IDS_PREV));
@@ -309,6 +314,14 @@ void CMainFrame::run_command(int command) {
       return;
     case ids::ID_MAIL:
       tools_->mail();
+      return;
+    case ids::ID_SEARCH_NEXT:
+      on_search();
+      tools_->find_again(tools::SearchDirection::Next);
+      return;
+    case ids::ID_SEARCH_PREVIOUS:
+      on_search();
+      tools_->find_again(tools::SearchDirection::Previous);
       return;
     default:
       if (command >= ids::ID_ZOOM_50 && command <= ids::ID_ZOOM_150) {

@@ -183,6 +183,12 @@ void HtmlTextConverter::put(std::string_view decoded) {
     if (pending_column_ >= 0) return;  // blanks before positioned text take no place
   } else {
     line_text_ = true;
+    if (cell_started_ && pending_column_ < 0 && columns_ > 0) {
+      decoded.remove_prefix(first);
+      line_ += '\t';
+      ++columns_;
+    }
+    cell_started_ = false;
     if (pending_column_ >= 0) {
       decoded.remove_prefix(first);
       const auto column = static_cast<std::size_t>(pending_column_);
@@ -223,6 +229,8 @@ void HtmlTextConverter::end_tag() {
     mode_ = Mode::Raw;
     raw_end_ = "</" + std::string(name);
     raw_matched_ = 0;
+  } else if ((name == "td" || name == "th") && !closing) {
+    cell_started_ = true;
   } else if (name == "br") {
     end_line(true);
     line_markup_ = true;  // the source line's own end adds no second line

@@ -25,6 +25,8 @@ inline constexpr double kPixelsPerColumn = 8.0;
 //   stay;
 // - an element whose style is absolute with a left position starts its text
 //   at that column (padded with blanks; never over text already there);
+// - a table cell's text that follows other text on its line is set off by a
+//   tab, so the cells of a row stay apart ("4000\tHardware");
 // - entities are decoded (repscope::report::decode_entities).
 class HtmlTextConverter {
  public:
@@ -61,7 +63,8 @@ class HtmlTextConverter {
   int hidden_depth_ = 0;    // inside head or title: text is dropped
   std::string raw_end_;     // "</style" or "</script" while inside one
   std::size_t raw_matched_ = 0;
-  long pending_column_ = -1;  // where the next text of a positioned element goes
+  long pending_column_ = -1;   // where the next text of a positioned element goes
+  bool cell_started_ = false;  // a table cell opened since the last text
 };
 
 // The whole text of `html`, each line ended by "\n".

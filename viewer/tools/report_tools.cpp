@@ -126,6 +126,15 @@ void ReportTools::find(SearchDirection direction) {
   show_outcome(outcome);
 }
 
+void ReportTools::set_pending(int operation) {
+  pending_ = operation;
+  if (hooks_.pending_changed) hooks_.pending_changed();
+}
+
+void ReportTools::find_again(SearchDirection direction) {
+  if (search_window_ && !search_window_->text().empty()) find(direction);
+}
+
 void ReportTools::show_outcome(const SearchOutcome& outcome) {
   switch (outcome.kind) {
     case SearchOutcome::Found:
@@ -152,7 +161,7 @@ bool ReportTools::post(const std::string& request, int operation, const std::str
   }
   // A busy thin client: the command does nothing, as every live command.
   if (!posted) return false;
-  pending_ = operation;
+  set_pending(operation);
   hooks_.status(progress);
   poll_timer_.start();
   return true;
@@ -164,7 +173,7 @@ void ReportTools::poll_tick() {
   bool ready = false;
   const std::string message = files_.key.poll_reply(reply, ready);
   if (!message.empty()) {
-    pending_ = kNoOperation;
+    set_pending(kNoOperation);
     hooks_.status(" ");
     if (search_window_) search_window_->set_busy(false);
     show_error(message);
@@ -175,8 +184,15 @@ void ReportTools::poll_tick() {
     return;
   }
   const int operation = pending_;
-  pending_ = kNoOperation;
+  set_pending(kNoOperation);
   hooks_.status(" ");
+  const bool searching = operation == kSearchFirstOperation || operation == kSearchNextOperation ||
+                         operation == kSearchPreviousOperation;
+  if (searching && reply.text.empty()) {
+    if (search_window_) search_window_->set_busy(false);
+    show_error("Can't get return message from veslink. (BasicSearchDialog)");
+    return;
+  }
   finish(operation, delivered(reply));
 }
 

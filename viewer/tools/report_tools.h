@@ -30,6 +30,8 @@ struct ToolHooks {
   std::function<void(const std::string& html, int page)> show_search_page;
   // The search window opened (true) or closed (false).
   std::function<void(bool open)> search_window_changed;
+  // A live operation started or ended: the commands that wait for it.
+  std::function<void()> pending_changed;
   // The page on screen (the mail's HTML is that page).
   std::function<int()> current_page;
 };
@@ -50,6 +52,10 @@ class ReportTools : public QObject {
   bool search_open() const;
   // One step of a search with the window's text.
   void find(SearchDirection direction);
+  // F3 and Shift+F3 in the report window: the search window opened (by the
+  // window, which first drops a held heading), then the step when it has a
+  // text.
+  void find_again(SearchDirection direction);
 
   // The live request cycle: the operation waiting for its reply.
   int pending() const { return pending_; }
@@ -71,6 +77,7 @@ class ReportTools : public QObject {
   void show_outcome(const SearchOutcome& outcome);
   void show_error(const std::string& message);
   void send_report_mail(const std::string& xml, int page);
+  void set_pending(int operation);
 
   ReportFiles files_;
   QWidget* window_;

@@ -121,6 +121,15 @@ TEST_F(ToolsWindow, SearchWithTheKeysOfADesktopViewer) {
   QTest::keyClick(search->edit(), Qt::Key_Escape);
   EXPECT_FALSE(search->isVisible());
   EXPECT_TRUE(frame()->isVisible()) << "Esc closed the search window, not the viewer";
+  // Shift+F3 in the report: the window comes back and searches backwards.
+  QApplication::setActiveWindow(frame());
+  QTest::keyClick(frame(), Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_TRUE(search->isVisible());
+  EXPECT_EQ(messages_.texts(), std::vector<std::string>{"Finished searching the document."});
+  messages_.clear();
+  // The window manager gives the shown search window the focus.
+  QApplication::setActiveWindow(search);
+  QTest::keyClick(search->edit(), Qt::Key_Escape);
   EXPECT_TRUE(frame()->action(ids::zoom_command(125))->isEnabled());
   EXPECT_TRUE(frame()->action(ids::ID_HOLD_HEADING)->isEnabled());
 

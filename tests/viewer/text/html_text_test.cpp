@@ -33,7 +33,7 @@ const Case kCases[] = {
     {"layout-only lines vanish, the report's empty lines stay",
      "<body>\n<pre>\nA1\n\nA2\n</pre>\n<CENTER><TABLE>\n<tr><td>x</td><td>y</td></tr>\n"
      "</TABLE></CENTER>\n</body>\n",
-     "A1\n\nA2\nxy\n"},
+     "A1\n\nA2\nx\ty\n"},
     {"<br> ends a line, once", "a<br>b<BR/>\nc<br><br>\nd", "a\nb\nc\n\nd\n"},
     {"entities decoded after the tags are gone",
      "<p>&lt;b&gt; &amp;amp; caf&eacute; &euro;5 &#153; &#233;&nbsp;x &bogus;</p>",
@@ -49,6 +49,9 @@ const Case kCases[] = {
     {"positioned text never covers text already there",
      "ABCDEFGHIJKL<div style=\"position:absolute;left:40px\">X</div>\n", "ABCDEFGHIJKL X\n"},
     {"CR LF line ends", "a\r\nb\r\n", "a\nb\n"},
+    {"table cells apart on their line",
+     "<table><tr><td>4000</td><td> Hardware</td><th>x</th></tr>\n<tr><td>1</td></tr></table>",
+     "4000\tHardware\tx\n1\n"},
     {"a last line without a line end", "<pre>last</pre>", "last\n"},
 };
 
