@@ -53,6 +53,9 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
   hooks.search_window_changed = [this](bool open) {
     search_open_ = open;
     update_command_states();
+    // Back to the page, not to the page box, whose edit would take the
+    // letter keys of the commands.
+    if (!open) view_->setFocus();
   };
   hooks.current_page = [this] { return page_box_->page(); };
   hooks.pending_changed = [this] { update_command_states(); };

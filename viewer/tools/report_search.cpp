@@ -113,9 +113,14 @@ SearchOutcome ReportSearch::find(SearchDirection direction, const std::string& t
   report::OpenReport& r = files_.report;
   const int step = direction == SearchDirection::Previous ? -1 : 1;
   int page = direction == SearchDirection::First ? 1 : current_ + step;
+  // One open of the report for all the pages a search passes.
+  report::SourceFile source;
   for (; page >= 1 && page <= r.known_pages; page += step) {
+    if (!source.is_open() && !source.open(r.source_xml)) {
+      return failed("Can't open file: " + r.source_xml + ". Mehtod(createXmlSearch)");
+    }
     bool matched = false;
-    SearchOutcome out = examine_page(page, text, matched);
+    SearchOutcome out = examine_page(source, page, text, matched);
     if (out.kind == SearchOutcome::Failed) return out;
     if (!matched) continue;
     report::ReportError error = report::buildXmlPages(false, r.heading, r.index, r.source_xml,
@@ -126,12 +131,11 @@ SearchOutcome ReportSearch::find(SearchDirection direction, const std::string& t
   return finished();
 }
 
-SearchOutcome ReportSearch::examine_page(int page, const std::string& text, bool& matched) {
+SearchOutcome ReportSearch::examine_page(report::SourceFile& source, int page,
+                                         const std::string& text, bool& matched) {
   report::OpenReport& r = files_.report;
   const SearchOutcome cannot_open =
       failed("Can't open file: " + r.source_xml + ". Mehtod(createXmlSearch)");
-  report::SourceFile source;
-  if (!source.open(r.source_xml)) return cannot_open;
   if (r.index.storePageFilePoint(source, page, r.known_pages).failed()) return cannot_open;
   // A report with fewer breaks than its page count has no such page.
   if (page - 1 > r.index.breaks()) return {};

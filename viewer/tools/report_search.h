@@ -7,6 +7,7 @@
 #include <string>
 
 #include "viewer/report/report_error.h"
+#include "viewer/report/report_file.h"
 #include "viewer/tools/live_request.h"
 #include "viewer/tools/report_files.h"
 
@@ -55,7 +56,8 @@ class ReportSearch {
   void remove_files();
 
  private:
-  SearchOutcome examine_page(int page, const std::string& text, bool& matched);
+  SearchOutcome examine_page(report::SourceFile& source, int page, const std::string& text,
+                             bool& matched);
   SearchOutcome show_match(int page, const std::string& xml, const std::string& text);
 
   ReportFiles& files_;
