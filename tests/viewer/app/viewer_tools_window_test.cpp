@@ -130,6 +130,9 @@ TEST_F(ToolsWindow, SearchWithTheKeysOfADesktopViewer) {
   // The window manager gives the shown search window the focus.
   QApplication::setActiveWindow(search);
   QTest::keyClick(search->edit(), Qt::Key_Escape);
+  // The page has the focus again, so the letter keys reach the commands.
+  QWidget* focus = frame()->focusWidget();
+  EXPECT_TRUE(focus == view() || view()->isAncestorOf(focus));
   EXPECT_TRUE(frame()->action(ids::zoom_command(125))->isEnabled());
   EXPECT_TRUE(frame()->action(ids::ID_HOLD_HEADING)->isEnabled());
 
