@@ -407,8 +407,10 @@ void CMainFrame::on_search() {
 void CMainFrame::on_delete() {
   vestra::messages::Request box;
   box.owner = this;
-  box.caption = ids::kConfirmDeleteCaption;
-  box.text = "Remove the report ?";
+  const bool waiting = session_.report().live && tools_->pending() != 0;
+  box.caption = waiting ? ids::kCaption : ids::kConfirmDeleteCaption;
+  box.text = waiting ? "Some jobs haven't finished. Do you want to remove the report ?"
+                     : "Remove the report ?";
   box.icon = Icon::Question;
   box.buttons = Buttons::YesNo;
   if (vestra::messages::show_message(box) != Answer::Yes) return;
@@ -434,7 +436,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // A live request still waiting for the thin client is given up only when
+  // the user says so.
+  if (session_.report().live && tools_->pending() != 0 && !deleting_) {
+    vestra::messages::Request box;
+    box.owner = this;
+    box.caption = ids::kCaption;
+    box.text = "Some jobs haven't finished. Do you want to exit ?";
+    box.icon = Icon::Question;
+    box.buttons = Buttons::YesNo;
+    if (vestra::messages::show_message(box) != Answer::Yes) {
+      event->ignore();
+      return;
+    }
+  }
   closed_ = true;
+  tools_->poll_timer().stop();
   session_.close(deleting_);
   const QRect normal = normalGeometry();
   int status = kShowNormal;

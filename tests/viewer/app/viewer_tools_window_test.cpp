@@ -323,6 +323,20 @@ TEST_F(ToolsWindow, LiveSearchAndSaveThroughTheExchange) {
   EXPECT_NE(saved.find("ALL PAGES"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_.file("other.txt")));
   EXPECT_EQ(frame()->pane(0)->text(), " ");
+
+  // Closing while a request waits asks first; No keeps the window.
+  tools()->save_to(dir_.file("never.xml"));
+  ASSERT_EQ(tools()->pending(), tools::kSaveXmlOperation);
+  messages_.answer(vestra::messages::Answer::No);
+  frame()->run_command(ids::ID_CLOSE);
+  EXPECT_TRUE(frame()->isVisible());
+  messages_.answer(vestra::messages::Answer::Yes);
+  frame()->run_command(ids::ID_CLOSE);
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_EQ(messages_.texts(),
+            std::vector<std::string>(2, "Some jobs haven't finished. Do you want to exit ?"));
+  EXPECT_EQ(value(key, "EndFlag"), "1");
+  messages_.clear();
 }
 
 }  // namespace
