@@ -23,6 +23,7 @@
 #include "viewer/app/window_placement.h"
 #include "viewer/print/print_commands.h"
 #include "viewer/print/print_ids.h"
+#include "viewer/tools/report_tools.h"
 
 namespace repscope::app {
 
@@ -45,6 +46,29 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
   build_menus();
   build_toolbars();
   build_status_bar();
+  tools::ToolHooks hooks;
+  hooks.status = [this](const std::string& text) {
+    panes_[0]->setText(QString::fromStdString(text));
+    panes_[0]->repaint();
+  };
+  hooks.show_search_page = [this](const std::string& html, int page) {
+    page_box_->set_page(page);
+    view_->navigate(html);
+    update_status();
+  };
+  hooks.search_window_changed = [this](bool open) {
+    search_open_ = open;
+    update_command_states();
+    // Back to the page, not to the page box, whose edit would take the
+    // letter keys of the commands.
+    if (!open) view_->setFocus();
+  };
+  hooks.current_page = [this] { return page_box_->page(); };
+  hooks.pending_changed = [this] { update_command_states(); };
+  tools_ = new tools::ReportTools(
+      tools::ReportFiles{session_.report(), session_.stylesheet(), session_.key(), a.work_dir,
+                         a.base_name, a.title, a.image_location},
+      this, std::move(hooks));
   widen_range(session_.report().known_pages);
   update_command_states();
 }
@@ -90,6 +114,10 @@ void CMainFrame::build_menus() {
   edit->addAction(add_command(ids::ID_DELETE, "&Delete", QKeySequence("D"), ids::IDS_DELETE));
   edit->addSeparator();
   edit->addAction(add_command(ids::ID_SEARCH, "&Search...", QKeySequence("Ctrl+F")));
+  // F3 and Shift+F3 search on from the report as well as from the search
+  // window, as in other viewers.
+  add_command(ids::ID_SEARCH_NEXT, "Find Next", QKeySequence(Qt::Key_F3));
+  add_command(ids::ID_SEARCH_PREVIOUS, "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
   QMenu* go = menuBar()->addMenu("&Go");
   go->addAction(add_command(ids::ID_PREVIOUS, "&Previous", QKeySequence("P"), ids::IDS_PREV));
@@ -219,16 +247,19 @@ void CMainFrame::update_status(const QString& extra) {
 void CMainFrame::update_command_states() {
   const report::OpenReport& report = session_.report();
   const report::DerivedStylesheet& s = session_.stylesheet();
-  // Printing, saving, mail, the spreadsheet export and search are not part
-  // of this viewer yet: their commands stay in place, disabled.
-  for (int c : {ids::ID_FILE_PRINT, ids::ID_FILE_PRINT_PREVIEW, ids::ID_FILE_SAVE_AS, ids::ID_MAIL,
-                ids::ID_EXCEL, ids::ID_SEARCH}) {
-    action(c)->setEnabled(false);
-  }
-  action(ids::ID_FILE_PRINT)->setEnabled(print_->print_enabled());
-  action(ids::ID_FILE_PRINT_PREVIEW)->setEnabled(print_->preview_enabled());
-  action(print::ids::ID_FILE_SAVE_AS_PDF)->setEnabled(print_->print_enabled());
-  const bool zoom_ok = report.finished;
+  // The spreadsheet export is not part of this viewer yet: its command
+  // stays in place, disabled.
+  action(ids::ID_EXCEL)->setEnabled(false);
+  const bool idle = tools_->pending() == 0;
+  action(ids::ID_FILE_SAVE_AS)->setEnabled(idle);
+  action(ids::ID_MAIL)->setEnabled(idle);
+  action(ids::ID_SEARCH)->setEnabled(true);
+  // The search page is made with the stylesheet of the moment: zoom, hold
+  // heading and printing wait until the search window is closed.
+  action(ids::ID_FILE_PRINT)->setEnabled(print_->print_enabled() && !search_open_);
+  action(ids::ID_FILE_PRINT_PREVIEW)->setEnabled(print_->preview_enabled() && !search_open_);
+  action(print::ids::ID_FILE_SAVE_AS_PDF)->setEnabled(print_->print_enabled() && !search_open_);
+  const bool zoom_ok = report.finished && !search_open_;
   for (int percent = 50; percent <= 150; percent += 5) {
     QAction* a = action(ids::zoom_command(percent));
     a->setEnabled(zoom_ok);
@@ -236,9 +267,8 @@ void CMainFrame::update_command_states() {
   }
   action(ids::ID_PAGE_WIDTH)->setEnabled(zoom_ok);
   action(ids::ID_PAGE_WIDTH)->setChecked(!s.hold_heading() && s.current_zoom() == 200);
-  // Default is held back only by the search window, which this viewer has
-  // not got yet.
-  action(ids::ID_ZOOM_DEFAULT)->setEnabled(true);
+  // Default is held back only by the search window.
+  action(ids::ID_ZOOM_DEFAULT)->setEnabled(!search_open_);
   action(ids::ID_HOLD_HEADING)->setEnabled(zoom_ok);
   action(ids::ID_HOLD_HEADING)->setChecked(s.hold_heading());
 }
@@ -297,6 +327,23 @@ void CMainFrame::run_command(int command) {
       return;
     case ids::ID_APP_ABOUT:
       on_about();
+      return;
+    case ids::ID_FILE_SAVE_AS:
+      tools_->save_as();
+      return;
+    case ids::ID_SEARCH:
+      on_search();
+      return;
+    case ids::ID_MAIL:
+      tools_->mail();
+      return;
+    case ids::ID_SEARCH_NEXT:
+      on_search();
+      tools_->find_again(tools::SearchDirection::Next);
+      return;
+    case ids::ID_SEARCH_PREVIOUS:
+      on_search();
+      tools_->find_again(tools::SearchDirection::Previous);
       return;
     default:
       if (command >= ids::ID_ZOOM_50 && command <= ids::ID_ZOOM_150) {
@@ -365,11 +412,24 @@ void CMainFrame::on_hold_heading() {
   update_command_states();
 }
 
+void CMainFrame::on_search() {
+  // The search page is made with the zoom form of the stylesheet: a held
+  // heading is dropped first.
+  if (session_.stylesheet().hold_heading()) {
+    for (const std::string& message : session_.zoom(session_.stylesheet().current_zoom()))
+      show_error(message);
+    reload_current_page();
+  }
+  tools_->open_search();
+}
+
 void CMainFrame::on_delete() {
   vestra::messages::Request box;
   box.owner = this;
-  box.caption = ids::kConfirmDeleteCaption;
-  box.text = "Remove the report ?";
+  const bool waiting = session_.report().live && tools_->pending() != 0;
+  box.caption = waiting ? ids::kCaption : ids::kConfirmDeleteCaption;
+  box.text = waiting ? "Some jobs haven't finished. Do you want to remove the report ?"
+                     : "Remove the report ?";
   box.icon = Icon::Question;
   box.buttons = Buttons::YesNo;
   if (vestra::messages::show_message(box) != Answer::Yes) return;
@@ -395,7 +455,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // A live request still waiting for the thin client is given up only when
+  // the user says so.
+  if (session_.report().live && tools_->pending() != 0 && !deleting_) {
+    vestra::messages::Request box;
+    box.owner = this;
+    box.caption = ids::kCaption;
+    box.text = "Some jobs haven't finished. Do you want to exit ?";
+    box.icon = Icon::Question;
+    box.buttons = Buttons::YesNo;
+    if (vestra::messages::show_message(box) != Answer::Yes) {
+      event->ignore();
+      return;
+    }
+  }
   closed_ = true;
+  tools_->poll_timer().stop();
   session_.close(deleting_);
   const QRect normal = normalGeometry();
   int status = kShowNormal;

@@ -14,6 +14,9 @@
 namespace repscope::print {
 class PrintCommands;
 }
+namespace repscope::tools {
+class ReportTools;
+}
 
 namespace repscope::app {
 
@@ -32,6 +35,7 @@ class CMainFrame : public QMainWindow {
   QAction* action(int command) const;
   QLabel* pane(int index) const { return panes_[index]; }
   print::PrintCommands* printing() const { return print_.get(); }
+  tools::ReportTools* tools() const { return tools_; }
 
   // Runs a command of the menu, the toolbars or the accelerators.
   void run_command(int command);
@@ -65,6 +69,7 @@ class CMainFrame : public QMainWindow {
   void on_delete();
   void on_about();
   void reload_current_page();
+  void on_search();
 
   ViewerSession& session_;
   vestra::registry::Registry& registry_;
@@ -76,6 +81,8 @@ class CMainFrame : public QMainWindow {
   bool closed_ = false;  // the clean-up has run
   bool kind_shown_ = false;
   std::unique_ptr<print::PrintCommands> print_;
+  tools::ReportTools* tools_ = nullptr;
+  bool search_open_ = false;  // zoom, hold heading and printing wait for it to close
 };
 
 }  // namespace repscope::app

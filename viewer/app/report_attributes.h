@@ -20,6 +20,7 @@ struct ReportAttributes {
   std::string xsl_path;        // xsl=
   std::string work_dir;        // where this process writes its files
   std::string title;           // from the report XML, decoded
+  std::string image_location;  // the host's web location of open.gif and close.gif
   int page_count = 0;          // num=
   bool live = false;           // mode=TRUE
   bool delete_source = true;   // pMode= other than FALSE

@@ -78,6 +78,7 @@ bool ViewerApp::init_instance() {
   };
   std::string message = getAttrs(command_line_, attributes_, env);
   if (!message.empty()) return fail(message);
+  attributes_.image_location = location;
 
   report_.source_xml = attributes_.xml_path;
   report_.report_xsl = attributes_.xsl_path;

@@ -26,6 +26,10 @@ constexpr int ID_ZOOM_50 = 32836;  // 50% ... 150%: 32836 + (percent - 50) / 5
 constexpr int ID_ZOOM_150 = 32856;
 constexpr int ID_SEARCH = 32857;
 constexpr int ID_HOLD_HEADING = 32859;
+// Find next and previous from the report window (F3, Shift+F3): ids of this
+// viewer's own, beside the search command.
+constexpr int ID_SEARCH_NEXT = 32870;
+constexpr int ID_SEARCH_PREVIOUS = 32871;
 constexpr int ID_APP_ABOUT = 32831;
 
 constexpr int zoom_command(int percent) {

@@ -38,6 +38,7 @@ class ViewerSession {
   const ReportAttributes& attributes() const { return attributes_; }
   report::OpenReport& report() { return report_; }
   report::DerivedStylesheet& stylesheet() { return stylesheet_; }
+  feed::ExchangeKey& key() { return key_; }
 
   // The page a command goes to from `current` (0 when the box is empty), or
   // nothing when the command does nothing there. `upper` is the highest

@@ -94,4 +94,46 @@ ReportError unpack_bundle(const std::string& bundle, const std::string& xml,
   return {};
 }
 
+namespace {
+
+// Copies all of `path` into `out`; `last` receives its last byte ('\n' for
+// an empty file, which needs no line break added).
+ReportError copy_whole(const std::string& path, TargetFile& out, const ReportError& cannot_write,
+                       char& last) {
+  const ReportError cannot_read("Can't open file " + path + " to read.");
+  SourceFile in;
+  if (!in.open(path)) return cannot_read;
+  last = '\n';
+  std::string piece(kReadPiece, '\0');
+  for (;;) {
+    const std::size_t n = in.read(piece.data(), piece.size());
+    if (n == 0) break;
+    if (!out.write(std::string_view(piece.data(), n))) return cannot_write;
+    last = piece[n - 1];
+  }
+  if (in.failed()) return cannot_read;
+  return {};
+}
+
+}  // namespace
+
+ReportError write_bundle(const std::string& xml, const std::string& xsl,
+                         const std::string& bundle) {
+  if (bundle.empty()) return ReportError("Can't find kvr file.");
+  if (xsl.empty() || !file_exists(xsl)) return ReportError("Can't find xslfile.");
+  if (xml.empty() || !file_exists(xml)) return ReportError("Can't find xmlfile.");
+  const ReportError cannot_write("Can't create file " + bundle + " to write.");
+  TargetFile out;
+  if (!out.create(bundle)) return cannot_write;
+  char last = '\n';
+  ReportError error = copy_whole(xsl, out, cannot_write, last);
+  if (error.ok() && last != '\n' && !out.write("\n")) error = cannot_write;
+  if (error.ok() && !(out.write(kBundleSeparator) && out.write("\n"))) error = cannot_write;
+  if (error.ok()) error = copy_whole(xml, out, cannot_write, last);
+  if (!out.close() && error.ok()) error = cannot_write;
+  // Half a bundle would unpack into a report cut short.
+  if (error.failed()) std::remove(bundle.c_str());
+  return error;
+}
+
 }  // namespace repscope::report

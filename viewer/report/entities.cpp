@@ -32,6 +32,25 @@ constexpr Named kOtherNames[] = {
     {"nbsp", ' '}, {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''},
 };
 
+// The rest of HTML 4's Latin-1 names (161 to 191) and the symbols beyond it
+// that the XSLT engine writes as names in HTML output: without them a report
+// saved as text would keep "&euro;" where the page shows the sign.
+constexpr const char* kLatin1Upper[] = {
+    "iexcl",  "cent", "pound", "curren", "yen",    "brvbar", "sect",   "uml",
+    "copy",   "ordf", "laquo", "not",    "shy",    "reg",    "macr",   "deg",
+    "plusmn", "sup2", "sup3",  "acute",  "micro",  "para",   "middot", "cedil",
+    "sup1",   "ordm", "raquo", "frac14", "frac12", "frac34", "iquest",
+};
+constexpr Named kSymbolNames[] = {
+    {"euro", 0x20AC},   {"trade", 0x2122},  {"ndash", 0x2013},  {"mdash", 0x2014},
+    {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"sbquo", 0x201A},  {"ldquo", 0x201C},
+    {"rdquo", 0x201D},  {"bdquo", 0x201E},  {"bull", 0x2022},   {"hellip", 0x2026},
+    {"dagger", 0x2020}, {"Dagger", 0x2021}, {"permil", 0x2030}, {"lsaquo", 0x2039},
+    {"rsaquo", 0x203A}, {"OElig", 0x152},   {"oelig", 0x153},   {"Scaron", 0x160},
+    {"scaron", 0x161},  {"Yuml", 0x178},    {"fnof", 0x192},    {"circ", 0x2C6},
+    {"tilde", 0x2DC},
+};
+
 constexpr unsigned long kTradeMark = 0x2122;
 
 bool lookup(std::string_view name, unsigned long& code) {
@@ -44,6 +63,18 @@ bool lookup(std::string_view name, unsigned long& code) {
   for (std::size_t i = 0; i < std::size(kLatin1Names); ++i) {
     if (name == kLatin1Names[i]) {
       code = 192 + i;
+      return true;
+    }
+  }
+  for (std::size_t i = 0; i < std::size(kLatin1Upper); ++i) {
+    if (name == kLatin1Upper[i]) {
+      code = 161 + i;
+      return true;
+    }
+  }
+  for (const Named& n : kSymbolNames) {
+    if (name == n.name) {
+      code = n.code;
       return true;
     }
   }

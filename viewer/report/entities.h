@@ -1,5 +1,6 @@
 // The entity decoder that turns report text (the title, HTML text) back into
-// plain UTF-8: the named Latin-1 entities, the XML ones and numeric references.
+// plain UTF-8: the named Latin-1 entities, the XML ones, the symbol names that
+// HTML output carries, and numeric references.
 #pragma once
 
 #include <string>

@@ -1,10 +1,11 @@
 // Report bundles: unpacking at the separator line (in any case, at real line
-// starts only), and the start that turns a bundle into a file-mode report
-// with its exchange key.
+// starts only), writing and the round trip back to the same files, and the
+// start that turns a bundle into a file-mode report with its exchange key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/app/bundle_start.h"
 #include "viewer/feed/exchange_key.h"
@@ -80,6 +81,66 @@ TEST(Bundle, StartBecomesFileModeWithAKey) {
   EXPECT_EQ(ProcessKvr("\"/p/repscope\" \"" + broken + "\"", "/p/repscope", registry, 0, line)
                 .rfind("Find error in file " + dir.file("Bad.xml"), 0),
             0u);
+}
+
+TEST(Bundle, WrittenBundlesUnpackIntoTheSameFiles) {
+  TempDir dir;
+  const std::string fixtures = VESTRA_VIEWER_FIXTURES;
+  struct Case {
+    const char* name;
+    std::string xsl;
+    std::string xml;
+    std::string xsl_back;  // what unpacking gives
+  } cases[] = {
+      {"the basic fixture", TempDir::read(fixtures + "/basic/stock.xsl"),
+       TempDir::read(fixtures + "/basic/stock.xml"), TempDir::read(fixtures + "/basic/stock.xsl")},
+      {"the full fixture", TempDir::read(fixtures + "/full/invoices.xsl"),
+       TempDir::read(fixtures + "/full/invoices.xml"),
+       TempDir::read(fixtures + "/full/invoices.xsl")},
+      // Without the added line break the separator would end the stylesheet's
+      // last line and the report would be lost on unpacking.
+      {"a stylesheet without a last line break gets one", "<xsl/>", "<report/>\n", "<xsl/>\n"},
+      {"CR LF lines and a report without a last line break", "<a/>\r\n<b/>\r\n",
+       "<report>\r\n</report>", "<a/>\r\n<b/>\r\n"},
+      {"lines far longer than a read piece", std::string(300000, 'x') + "\n",
+       std::string(300000, 'y'), std::string(300000, 'x') + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string xml = dir.write("in.xml", c.xml);
+    const std::string xsl = dir.write("in.xsl", c.xsl);
+    ASSERT_EQ(report::write_bundle(xml, xsl, dir.file("r.kvr")).message(), "");
+    ASSERT_EQ(
+        report::unpack_bundle(dir.file("r.kvr"), dir.file("r.xml"), dir.file("r.xsl")).message(),
+        "");
+    EXPECT_EQ(TempDir::read(dir.file("r.xml")), c.xml);
+    EXPECT_EQ(TempDir::read(dir.file("r.xsl")), c.xsl_back);
+  }
+}
+
+TEST(Bundle, WriteFailuresLeaveNoBundle) {
+  TempDir dir;
+  const std::string xml = dir.write("a.xml", "<report>" + std::string(300000, 'r') + "</report>");
+  const std::string xsl = dir.write("a.xsl", "<xsl/>\n");
+  const std::string kvr = dir.file("a.kvr");
+  EXPECT_EQ(report::write_bundle(xml, xsl, "").message(), "Can't find kvr file.");
+  EXPECT_EQ(report::write_bundle(xml, "", kvr).message(), "Can't find xslfile.");
+  EXPECT_EQ(report::write_bundle(xml, dir.file("gone.xsl"), kvr).message(), "Can't find xslfile.");
+  EXPECT_EQ(report::write_bundle(dir.file("gone.xml"), xsl, kvr).message(), "Can't find xmlfile.");
+  EXPECT_EQ(report::write_bundle(xml, xsl, dir.file("no/dir/a.kvr")).message(),
+            "Can't create file " + dir.file("no/dir/a.kvr") + " to write.");
+  // A directory opens but cannot be read: the report's read fails mid-way.
+  std::filesystem::create_directory(dir.file("d.xml"));
+  EXPECT_EQ(report::write_bundle(dir.file("d.xml"), xsl, kvr).message(),
+            "Can't open file " + dir.file("d.xml") + " to read.");
+  EXPECT_FALSE(std::filesystem::exists(kvr));
+  {
+    vestra::test::FileSizeLimit limit(100000);
+    ASSERT_TRUE(limit.applied());
+    EXPECT_EQ(report::write_bundle(xml, xsl, kvr).message(),
+              "Can't create file " + kvr + " to write.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(kvr)) << "a bundle cut short is removed";
 }
 
 }  // namespace

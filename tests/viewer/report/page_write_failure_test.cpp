@@ -1,8 +1,6 @@
 // Page files that cannot be written or read completely: a cut whose output
 // stops part way, or whose source ends before the recorded break, must fail
 // with the cutter's message instead of leaving a truncated page as success.
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,39 +9,15 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/report/page_cutter.h"
 
 namespace repscope::report {
 namespace {
 
+using vestra::test::FileSizeLimit;
 using vestra::test::TempDir;
-
-// Lowers this process's file size limit while it lives. A write that would
-// take any file past `bytes` then stops part way and fails (EFBIG, with
-// SIGXFSZ ignored). It needs no special file system and holds for root too.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(std::uintmax_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = static_cast<rlim_t>(bytes);
-    applied_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool applied() const { return applied_; }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = SIG_DFL;
-  bool applied_ = false;
-};
 
 const char kHead[] =
     "<?xml version=\"1.0\"?>\n"

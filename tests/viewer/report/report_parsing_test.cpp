@@ -250,6 +250,8 @@ TEST(Entities, TableAndNumericReferences) {
        "A\xE2\x84\xA2"},
       {"&unknown; & alone &#; &#xZZ;", "&unknown; & alone &#; &#xZZ;"},
       {"R&D;", "R&D;"},
+      // Names the XSLT engine writes in HTML output beyond the table above.
+      {"&copy;&iquest;&euro;&hellip;", "\xC2\xA9\xC2\xBF\xE2\x82\xAC\xE2\x80\xA6"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(decode_entities(c.in), c.out) << c.in;

@@ -1,0 +1,42 @@
+// The requests a tool posts to the thin client for a live report, and what
+// a reply delivers. The exchange itself (post, poll) is feed::ExchangeKey's;
+// this file only spells the texts and the pending-operation codes the window
+// shares with the exchange.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "viewer/feed/exchange_key.h"
+
+namespace repscope::tools {
+
+// Pending operations of the live request cycle (one at a time).
+enum PendingOperation {
+  kNoOperation = 0,
+  kMailOperation = 4,
+  kSaveHtmlOperation = 6,
+  kSaveXmlOperation = 8,
+  kSaveTextOperation = 9,
+  kSearchFirstOperation = 16,
+  kSearchNextOperation = 17,
+  kSearchPreviousOperation = 18,
+};
+
+enum class SearchDirection { First, Next, Previous };
+
+// "FLAG=GET;FROMPAGE=%d;TOPAGE=%d;"
+std::string get_pages_request(int from, int to);
+// "FLAG=SEARCH;SBUF=find=first,text=...;" with "first", "next" or "prev".
+std::string search_request(SearchDirection direction, const std::string& text);
+const char* direction_word(SearchDirection direction);
+
+// What a reply handed over: the file and its first page; nothing unless
+// FLAG is SEND and TMPFILE is given.
+struct Delivery {
+  std::string file;
+  int from_page = 0;
+};
+std::optional<Delivery> delivered(const feed::Reply& reply);
+
+}  // namespace repscope::tools

@@ -1,0 +1,98 @@
+// ReportTools: the viewer window's Search, Save As and Mail commands. It
+// opens their windows and dialogs, runs the report model's tools, shows
+// their messages, and in live mode posts the requests to the thin client
+// and polls for the reply (one pending operation at a time). The window
+// hands it the report and a few hooks, so the window itself stays thin.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "viewer/tools/live_request.h"
+#include "viewer/tools/mail_files.h"
+#include "viewer/tools/report_files.h"
+#include "viewer/tools/report_search.h"
+#include "viewer/tools/save_report.h"
+#include "viewer/tools/search_window.h"
+
+class QWidget;
+
+namespace repscope::tools {
+
+struct ToolHooks {
+  // Pane 0 of the status bar: a progress text, or " " when done.
+  std::function<void(const std::string&)> status;
+  // The search page to show, and the page it is.
+  std::function<void(const std::string& html, int page)> show_search_page;
+  // The search window opened (true) or closed (false).
+  std::function<void(bool open)> search_window_changed;
+  // A live operation started or ended: the commands that wait for it.
+  std::function<void()> pending_changed;
+  // The page on screen (the mail's HTML is that page).
+  std::function<int()> current_page;
+};
+
+class ReportTools : public QObject {
+  Q_OBJECT
+ public:
+  ReportTools(ReportFiles files, QWidget* window, ToolHooks hooks);
+  ~ReportTools() override;
+
+  // Save As (57604): the dialog, then save_to.
+  void save_as();
+  void save_to(const std::string& target);
+
+  // Search (32857): opens (or raises) the search window.
+  void open_search();
+  SearchWindow* search_window() const { return search_window_; }
+  bool search_open() const;
+  // One step of a search with the window's text.
+  void find(SearchDirection direction);
+  // F3 and Shift+F3 in the report window: the search window opened (by the
+  // window, which first drops a held heading), then the step when it has a
+  // text.
+  void find_again(SearchDirection direction);
+
+  // The live request cycle: the operation waiting for its reply.
+  int pending() const { return pending_; }
+  QTimer& poll_timer() { return poll_timer_; }
+  void poll_tick();
+
+  ReportSearch& search() { return search_; }
+
+  // Mail (32794): the dialog, the attachments, optionally the archive, and
+  // the mail program.
+  void mail();
+  MailType mail_type() const { return mail_type_; }
+  // The ZIP dialog's wait before packing (tests shorten it).
+  void set_zip_start_delay(int ms) { zip_start_delay_ = ms; }
+
+ private:
+  bool post(const std::string& request, int operation, const std::string& progress);
+  void finish(int operation, const std::optional<Delivery>& delivery);
+  void show_outcome(const SearchOutcome& outcome);
+  void show_error(const std::string& message);
+  void send_report_mail(const std::string& xml, int page);
+  void set_pending(int operation);
+
+  ReportFiles files_;
+  QWidget* window_;
+  ToolHooks hooks_;
+  ReportSearch search_;
+  QPointer<SearchWindow> search_window_;
+  QTimer poll_timer_;
+  int pending_ = kNoOperation;
+  std::string pending_target_;
+  SaveFormat pending_format_ = SaveFormat::Unknown;
+  std::string pending_text_;
+  MailType mail_type_ = MailType::Html;
+  bool mail_zip_ = false;
+  int mail_counter_ = 0;
+  int zip_start_delay_ = 2000;
+};
+
+}  // namespace repscope::tools
