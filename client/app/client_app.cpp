@@ -589,7 +589,8 @@ void ClientApp::wire_interpreter() {
     exit_process(1);
   };
   screen_commands::install(in.routes, model);
-  service_commands::install(in.routes);
+  services_ = std::make_unique<LocalServices>(reg_);
+  service_commands::install(in.routes, *services_);
   navigation_commands::install(in.routes);
   print_job_ = std::make_unique<SlavePrintJob>(settings_);
   in.printing.set_sink(print_job_.get());

@@ -33,6 +33,7 @@ class QtScreenUi;
 class QtFieldUi;
 class TerminalWin;
 class SlavePrintJob;
+struct LocalServices;
 
 // What start-up keeps for the life of the process.
 struct StartupState {
@@ -137,6 +138,7 @@ class ClientApp : public QObject {
   std::unique_ptr<QtFieldUi> field_ui_;  // after screen_ui_: goes first
   std::unique_ptr<ConnectionManager> connection_;
   std::unique_ptr<SlavePrintJob> print_job_;
+  std::unique_ptr<LocalServices> services_;
   std::function<void(int)> exit_handler_;
 };
 

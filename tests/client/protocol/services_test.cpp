@@ -18,7 +18,8 @@ TEST(Services, FileExistsAndLocalFiles) {
   vestra::test::TempDir dir;
   const std::string path = dir.write("a.txt", std::string("line\r\n\x04x", 8));
   ProtocolHarness h(false);
-  service_commands::install(h.in.routes);
+  LocalServices services(vestra::registry::Registry::process());
+  service_commands::install(h.in.routes, services);
   h.feed(ESC "mre;" + path + "\r" ESC "mre;" + dir.file("none") + "\r" ESC "mre\r");
   EXPECT_EQ(h.take(), (std::vector<std::string>{"gui on", "reply \\enr1S\\r\\enr0S\\r\\enr0S\\r"}));
 
