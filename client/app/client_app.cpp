@@ -34,6 +34,8 @@
 #include "client/screen/screen_commands.h"
 #include "client/screen/screen_model.h"
 #include "client/services/dde_service.h"
+#include "client/services/local_services.h"
+#include "client/services/qt_program_waits.h"
 #include "client/services/service_commands.h"
 #include "client/services/slave_print_job.h"
 #include "client/settings/client_texts.h"
@@ -590,6 +592,17 @@ void ClientApp::wire_interpreter() {
   };
   screen_commands::install(in.routes, model);
   services_ = std::make_unique<LocalServices>(reg_);
+  services_->utility_base_directory = state_.utility_base_directory;
+  program_waits_ = std::make_unique<QtProgramWaits>([this] {
+    if (!main_frame_) return;
+    main_frame_->raise();
+    main_frame_->activateWindow();
+  });
+  services_->waits = program_waits_.get();
+  model.services.start_local_utility = [this] {
+    start_local_utility(services_->utility_base_directory,
+                        static_cast<unsigned long long>(main_frame_->winId()), *program_waits_);
+  };
   service_commands::install(in.routes, *services_);
   navigation_commands::install(in.routes);
   print_job_ = std::make_unique<SlavePrintJob>(settings_);

@@ -34,6 +34,7 @@ class QtFieldUi;
 class TerminalWin;
 class SlavePrintJob;
 struct LocalServices;
+class QtProgramWaits;
 
 // What start-up keeps for the life of the process.
 struct StartupState {
@@ -138,6 +139,7 @@ class ClientApp : public QObject {
   std::unique_ptr<QtFieldUi> field_ui_;  // after screen_ui_: goes first
   std::unique_ptr<ConnectionManager> connection_;
   std::unique_ptr<SlavePrintJob> print_job_;
+  std::unique_ptr<QtProgramWaits> program_waits_;
   std::unique_ptr<LocalServices> services_;
   std::function<void(int)> exit_handler_;
 };

@@ -4,6 +4,9 @@
 // own around a private registry.
 #pragma once
 
+#include <string>
+
+#include "client/services/local_programs.h"
 #include "platform/registry/registry.h"
 
 namespace veslink {
@@ -14,6 +17,12 @@ struct LocalServices {
   LocalServices& operator=(const LocalServices&) = delete;
 
   vestra::registry::Registry& registry;
+  // How started programs are waited for; the application installs its own.
+  BlockingProgramWaits blocking_waits;
+  ProgramWaits* waits = &blocking_waits;
+  // The parent of the client's directory: its "lbin" is searched for
+  // programs, and the utility key starts its "Util/r7".
+  std::string utility_base_directory = "../";
 };
 
 }  // namespace veslink

@@ -24,9 +24,6 @@ void dde_close(const GuiCall& call);       // met
 void dde_last_error(const GuiCall& call);  // mes
 void report_viewer(const GuiCall& call);   // mxv
 
-// ESC vx: one digit back, without ^M.
-void launch_program(bool wait, std::string_view directory, std::string_view command_line,
-                    HostReplies& replies);
 // ESC dG: the file's bytes as they are, then ^D ^M; a file that cannot be
 // opened is reported to the user and only ^D ^M goes to the host.
 void send_local_file(std::string_view file_name, HostReplies& replies);

@@ -34,8 +34,8 @@ TEST(Services, FileExistsAndLocalFiles) {
   EXPECT_EQ(m.texts(), std::vector<std::string>{"Could not open '" + dir.file("missing") + "'"});
   EXPECT_EQ(h.take(), std::vector<std::string>{"reply \\x04\\r"});
 
-  // A local program cannot be started yet: the host hears so.
-  h.feed(ESC "vx;;anything\r");
+  // A program the search cannot find is not started: the host hears so.
+  h.feed(ESC "vx;;no-such-program-anywhere\r");
   EXPECT_EQ(h.take(), std::vector<std::string>{"reply 1"});
 }
 
