@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/services/local_programs.h"
+#include "client/services/transfer_files.h"
 #include "platform/registry/registry.h"
 
 namespace veslink {
@@ -23,6 +24,7 @@ struct LocalServices {
   // The parent of the client's directory: its "lbin" is searched for
   // programs, and the utility key starts its "Util/r7".
   std::string utility_base_directory = "../";
+  TransferFiles transfer_files;
 };
 
 }  // namespace veslink

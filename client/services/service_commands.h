@@ -15,7 +15,6 @@
 namespace veslink::service_commands {
 
 void file_exists(const GuiCall& call);     // mre
-void file_transfer(const GuiCall& call);   // mft
 void dde_open(const GuiCall& call);        // mei
 void dde_execute(const GuiCall& call);     // mex
 void dde_poke(const GuiCall& call);        // mep
@@ -27,8 +26,6 @@ void report_viewer(const GuiCall& call);   // mxv
 // ESC dG: the file's bytes as they are, then ^D ^M; a file that cannot be
 // opened is reported to the user and only ^D ^M goes to the host.
 void send_local_file(std::string_view file_name, HostReplies& replies);
-// ESC mpd: the program's transfer files and DDE conversations end with it.
-void program_deleted(std::uint32_t program);
 
 void install(GuiRoutes& routes, LocalServices& services);
 

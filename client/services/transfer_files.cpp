@@ -136,6 +136,8 @@ void TransferFiles::remove(std::uint32_t program, std::uint32_t number, bool del
 void TransferFiles::command(std::uint32_t program, std::uint32_t number, std::uint32_t f,
                             std::uint32_t t, std::string_view string, HostReplies& replies) {
   const auto t16 = static_cast<std::uint16_t>(t);
+  // Entry 0 is no entry: nothing opens under it.
+  if (number == 0 && (f <= 3 || f == 10)) return;
   switch (f) {
     case 1:
       open_temporary(program, number, t16, string);
