@@ -35,8 +35,10 @@
 #include "client/screen/screen_model.h"
 #include "client/services/dde_service.h"
 #include "client/services/local_services.h"
+#include "client/services/qt_job_timer.h"
 #include "client/services/qt_program_waits.h"
 #include "client/services/service_commands.h"
+#include "client/services/slave_print_dialog.h"
 #include "client/services/slave_print_job.h"
 #include "client/settings/client_texts.h"
 #include "client/settings/settings_registry.h"
@@ -427,7 +429,9 @@ void ClientApp::build_menus() {
         window_up},
        {kEditPaste, "&Paste\tCtrl+V", edit(Edit::Paste, &TerminalWin::paste), copy_enabled}});
   main_frame_->add_menu("&Settings", {{ids::ID_COMMUNICATIONS, "C&ommunications",
-                                       [this] { communications_command(); }, [] { return true; }}});
+                                       [this] { communications_command(); }, [] { return true; }},
+                                      {ids::ID_SLAVE_PRINTING, "&Slave Printing...",
+                                       [this] { slave_printing_command(); }, [] { return true; }}});
   main_frame_->add_menu(
       "&Host",
       {{ids::ID_RESEQUENCE, "Rese&quence Server", [this] { resequence_server_command(); }, gui},
@@ -458,6 +462,17 @@ void ClientApp::communications_command() {
                    }},
                   main_frame_.get());
   comm.exec();
+}
+
+void ClientApp::slave_printing_command() {
+  SlavePrintDialog dialog({settings_, spooler_->queues(),
+                           [this] {
+                             if (print_job_ && (print_job_->open() || print_job_->close_pending()))
+                               print_job_->close_now();
+                           },
+                           [this] { return write_slave_settings(settings_, reg_); }},
+                          main_frame_.get());
+  dialog.exec();
 }
 
 void ClientApp::resequence_server_command() {
@@ -605,7 +620,8 @@ void ClientApp::wire_interpreter() {
   };
   service_commands::install(in.routes, *services_);
   navigation_commands::install(in.routes);
-  print_job_ = std::make_unique<SlavePrintJob>(settings_);
+  job_timer_ = std::make_unique<QtJobTimer>();
+  print_job_ = std::make_unique<SlavePrintJob>(settings_, spooler_.get(), job_timer_.get());
   in.printing.set_sink(print_job_.get());
 }
 

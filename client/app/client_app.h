@@ -21,6 +21,7 @@
 #include "client/prefs/display_style.h"
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
+#include "platform/spooler/print_spooler.h"
 
 class QMdiSubWindow;
 
@@ -35,6 +36,7 @@ class TerminalWin;
 class SlavePrintJob;
 struct LocalServices;
 class QtProgramWaits;
+class QtJobTimer;
 
 // What start-up keeps for the life of the process.
 struct StartupState {
@@ -80,6 +82,8 @@ class ClientApp : public QObject {
   void communications_command();
   void resequence_server_command();
   void send_interrupt_command();
+  // The Slave Printing dialog (32844).
+  void slave_printing_command();
 
   ClientSettings& settings() { return settings_; }
   StartupState& state() { return state_; }
@@ -138,6 +142,9 @@ class ClientApp : public QObject {
   std::unique_ptr<QtScreenUi> screen_ui_;
   std::unique_ptr<QtFieldUi> field_ui_;  // after screen_ui_: goes first
   std::unique_ptr<ConnectionManager> connection_;
+  std::unique_ptr<vestra::spooler::PrintSpooler> spooler_ =
+      std::make_unique<vestra::spooler::CupsSpooler>();
+  std::unique_ptr<QtJobTimer> job_timer_;
   std::unique_ptr<SlavePrintJob> print_job_;
   std::unique_ptr<QtProgramWaits> program_waits_;
   std::unique_ptr<LocalServices> services_;

@@ -28,6 +28,7 @@ namespace msg = vestra::messages;
 TEST(ServicesPeer, RegistryTransferFileProgramAndFileBack) {
   vestra::test::TempDir dir, tmp, bin;
   const std::string old_tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
+  const std::string here = std::filesystem::current_path();
   setenv("TMP", tmp.path().c_str(), 1);
   const std::string csv = tmp.path() + "/cli" + std::to_string(::getpid()) + "_1.csv";
   // The "spreadsheet": records its argument and working directory.
@@ -75,6 +76,8 @@ TEST(ServicesPeer, RegistryTransferFileProgramAndFileBack) {
   EXPECT_FALSE(std::filesystem::exists(csv));
   client.app.reset();
   peer.stop();
+  // ESC vx entered the host's directory, which goes with the test.
+  std::filesystem::current_path(here);
   if (old_tmp.empty()) {
     unsetenv("TMP");
   } else {
