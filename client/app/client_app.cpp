@@ -23,6 +23,7 @@
 #include "client/connection/connection_manager.h"
 #include "client/connection/login_dialog.h"
 #include "client/navigation/navigation_commands.h"
+#include "client/navigation/qt_picture.h"
 #include "client/prefs/fonts.h"
 #include "client/protocol/host_commands.h"
 #include "client/protocol/interpreter.h"
@@ -68,7 +69,13 @@ constexpr int kEditPaste = 57637;
 }  // namespace
 
 ClientApp::ClientApp(vestra::registry::Registry& reg, std::vector<std::string> words)
-    : reg_(reg), words_(std::move(words)), update_hooks_(default_update_hooks()) {
+    : reg_(reg),
+      words_(std::move(words)),
+      picture_decoder_(std::make_unique<QtPictureDecoder>()),
+      image_cache_(std::make_unique<vestra::urlcache::UrlCache>(
+          vestra::urlcache::UrlCache::default_directory())),
+      pictures_(std::make_unique<PictureStore>(*picture_decoder_, *image_cache_)),
+      update_hooks_(default_update_hooks()) {
   if (words_.empty()) words_.push_back(std::string());
 }
 
@@ -519,6 +526,14 @@ void ClientApp::create_screen_ui() {
   fh.screen_font = [this] { return make_font(settings_.normal_font); };
   fh.terminal_font = [this] { return make_font(settings_.fixed_font); };
   fh.main_window = [this] { return static_cast<QWidget*>(main_frame_.get()); };
+  // Named pictures (file items) come through the picture store, where the
+  // host's pushed images wait; inline data is decoded where it is shown.
+  fh.pictures = [this](const ContentsItem& item) {
+    if (item.kind != ItemKind::File) return LoadedPicture{load_picture(item), nullptr};
+    PictureStore::Lease lease = pictures_->load(item.value);
+    QImage image = image_of(lease.get());
+    return LoadedPicture{std::move(image), std::move(lease)};
+  };
   field_ui_ = std::make_unique<QtFieldUi>(model.fields(), style_, std::move(fh));
   FieldLayer& fields = model.fields();
   fields.set_ui(field_ui_.get());
@@ -619,7 +634,7 @@ void ClientApp::wire_interpreter() {
                         static_cast<unsigned long long>(main_frame_->winId()), *program_waits_);
   };
   service_commands::install(in.routes, *services_);
-  navigation_commands::install(in.routes);
+  navigation_commands::install(in.routes, *pictures_);
   job_timer_ = std::make_unique<QtJobTimer>();
   print_job_ = std::make_unique<SlavePrintJob>(settings_, spooler_.get(), job_timer_.get());
   in.printing.set_sink(print_job_.get());

@@ -22,6 +22,7 @@
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
 #include "platform/spooler/print_spooler.h"
+#include "platform/urlcache/url_cache.h"
 
 class QMdiSubWindow;
 
@@ -37,6 +38,8 @@ class SlavePrintJob;
 struct LocalServices;
 class QtProgramWaits;
 class QtJobTimer;
+class QtPictureDecoder;
+class PictureStore;
 
 // What start-up keeps for the life of the process.
 struct StartupState {
@@ -131,6 +134,10 @@ class ClientApp : public QObject {
   // Before every window: the windows paint with the style and show the
   // session, so both go after them.
   DisplayStyle style_;
+  // Before the windows too: their controls hold leases of its pictures.
+  std::unique_ptr<QtPictureDecoder> picture_decoder_;
+  std::unique_ptr<vestra::urlcache::UrlCache> image_cache_;
+  std::unique_ptr<PictureStore> pictures_;
   std::unique_ptr<ClientSession> session_;
   int style_listener_ = 0;
   UpdateHooks update_hooks_;
