@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -80,6 +81,7 @@ ClientApp::ClientApp(vestra::registry::Registry& reg, std::vector<std::string> w
 }
 
 ClientApp::~ClientApp() {
+  stop_dde();
   style_.remove_listener(style_listener_);
   release_screen_ui();
   unwire_interpreter();
@@ -207,8 +209,7 @@ void ClientApp::client_init() {
   if (!create_connection()) return;
   wire_interpreter();
 
-  if (!register_dde_service("veslink_dde", state_.dde_error))
-    std::fprintf(stderr, "veslink: DDE service not available: %s\n", state_.dde_error.c_str());
+  start_dde();
 
   vestra::events::post_command(terminal_, ids::ID_CONNECT);
   emit startupFinished();
@@ -469,6 +470,45 @@ void ClientApp::communications_command() {
                    }},
                   main_frame_.get());
   comm.exec();
+}
+
+void ClientApp::start_dde() {
+  Interpreter& in = session_->interpreter;
+  ScreenModel& model = session_->screen;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  dde_transport_ = std::make_unique<DBusDdeTransport>(bus);
+  services_->dde.set_transport(dde_transport_.get());
+  LaunchHooks hooks;
+  hooks.accepting = [this, &in, &model] {
+    return connection_ && connection_->connected() && in.gui_mode && in.programs.level() >= 2 &&
+           model.keys.waiting();
+  };
+  hooks.wait_running = [&model] { return model.keys.waiting(); };
+  hooks.queue_code = [&model](std::int16_t code) { model.keys.push(code); };
+  dde_launches_ = std::make_unique<DdeLaunchServer>(in, std::move(hooks));
+  if (!register_dde_service(bus, kDdeServiceName, state_.dde_error)) {
+    std::fprintf(stderr, "veslink: DDE service not available: %s\n", state_.dde_error.c_str());
+    return;
+  }
+  dde_server_ = std::make_unique<DBusDdeServer>(*dde_launches_);
+  if (!dde_server_->export_on(bus)) {
+    state_.dde_error = "the topic's object cannot be exported";
+    std::fprintf(stderr, "veslink: DDE service not available: %s\n", state_.dde_error.c_str());
+  }
+}
+
+void ClientApp::stop_dde() {
+  // The conversations close first, then the service goes from the bus.
+  if (services_) services_->dde.close_all();
+  if (dde_server_) {
+    dde_server_->withdraw();
+    QDBusConnection::sessionBus().interface()->unregisterService(
+        QString::fromStdString(dde_bus_name(kDdeServiceName)));
+  }
+  dde_server_.reset();
+  dde_launches_.reset();
+  if (services_) services_->dde.set_transport(nullptr);
+  dde_transport_.reset();
 }
 
 void ClientApp::slave_printing_command() {

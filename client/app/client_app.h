@@ -38,6 +38,9 @@ class SlavePrintJob;
 struct LocalServices;
 class QtProgramWaits;
 class QtJobTimer;
+class DBusDdeTransport;
+class DdeLaunchServer;
+class DBusDdeServer;
 class QtPictureDecoder;
 class PictureStore;
 
@@ -87,6 +90,9 @@ class ClientApp : public QObject {
   void send_interrupt_command();
   // The Slave Printing dialog (32844).
   void slave_printing_command();
+  // The DDE service on the session bus and the host's conversations.
+  void start_dde();
+  void stop_dde();
 
   ClientSettings& settings() { return settings_; }
   StartupState& state() { return state_; }
@@ -155,6 +161,9 @@ class ClientApp : public QObject {
   std::unique_ptr<SlavePrintJob> print_job_;
   std::unique_ptr<QtProgramWaits> program_waits_;
   std::unique_ptr<LocalServices> services_;
+  std::unique_ptr<DBusDdeTransport> dde_transport_;
+  std::unique_ptr<DdeLaunchServer> dde_launches_;
+  std::unique_ptr<DBusDdeServer> dde_server_;
   std::function<void(int)> exit_handler_;
 };
 

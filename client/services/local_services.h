@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "client/services/dde_conversations.h"
 #include "client/services/local_programs.h"
 #include "client/services/transfer_files.h"
 #include "platform/registry/registry.h"
@@ -25,6 +26,8 @@ struct LocalServices {
   // programs, and the utility key starts its "Util/r7".
   std::string utility_base_directory = "../";
   TransferFiles transfer_files;
+  // The host's DDE conversations; the application gives them a transport.
+  DdeConversations dde;
 };
 
 }  // namespace veslink

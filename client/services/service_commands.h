@@ -1,9 +1,9 @@
 // The local services' entry for the host's commands: registry values, local
 // files, transfer files, DDE conversations, the report viewer bridge,
 // starting local programs and sending a local file, installed as the
-// interpreter's routes over one LocalServices. Commands whose module is not
-// here yet answer with the services' failure replies (DDE answers 0, the
-// bridge ESC nr ^M), so the host never waits for an answer that cannot come.
+// interpreter's routes over one LocalServices. The report viewer bridge is
+// not here yet: ESC mxv answers with its failure reply (ESC nr ^M), so the
+// host never waits for an answer that cannot come.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +14,8 @@
 
 namespace veslink::service_commands {
 
-void file_exists(const GuiCall& call);     // mre
-void dde_open(const GuiCall& call);        // mei
-void dde_execute(const GuiCall& call);     // mex
-void dde_poke(const GuiCall& call);        // mep
-void dde_request(const GuiCall& call);     // mer
-void dde_close(const GuiCall& call);       // met
-void dde_last_error(const GuiCall& call);  // mes
-void report_viewer(const GuiCall& call);   // mxv
+void file_exists(const GuiCall& call);    // mre
+void report_viewer(const GuiCall& call);  // mxv
 
 // ESC dG: the file's bytes as they are, then ^D ^M; a file that cannot be
 // opened is reported to the user and only ^D ^M goes to the host.
