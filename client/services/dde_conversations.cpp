@@ -57,7 +57,8 @@ bool DdeConversations::execute(std::uint32_t program, std::uint32_t channel,
     last_error_ = dde_error::kInvalidParameter;
     return false;
   }
-  last_error_ = transport_->execute(*s->conversation, text);
+  const auto conversation = s->conversation;
+  last_error_ = transport_->execute(*conversation, text);
   return last_error_ == dde_error::kNone;
 }
 
@@ -75,7 +76,8 @@ bool DdeConversations::poke(std::uint32_t program, std::uint32_t channel,
     last_error_ = dde_error::kInvalidParameter;
     return false;
   }
-  last_error_ = transport_->poke(*s->conversation, item, data, kDdeTransactionMs);
+  const auto conversation = s->conversation;
+  last_error_ = transport_->poke(*conversation, item, data, kDdeTransactionMs);
   return last_error_ == dde_error::kNone;
 }
 
@@ -87,7 +89,8 @@ std::optional<std::string> DdeConversations::request(std::uint32_t program, std:
     return std::nullopt;
   }
   std::string data;
-  last_error_ = transport_->request(*s->conversation, std::string(item), kDdeTransactionMs, data);
+  const auto conversation = s->conversation;
+  last_error_ = transport_->request(*conversation, std::string(item), kDdeTransactionMs, data);
   if (last_error_ != dde_error::kNone || data.size() > kDdeRequestMax) return std::nullopt;
   std::string text;
   for (char c : data) {

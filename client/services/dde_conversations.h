@@ -77,7 +77,10 @@ class DdeConversations {
  private:
   struct Slot {
     std::uint32_t program = 0;
-    std::unique_ptr<DdeTransport::Conversation> conversation;
+    // Shared: a transaction waits with the user interface and host data
+    // running, and the host may close the channel meanwhile; the
+    // transaction keeps its conversation until it returns.
+    std::shared_ptr<DdeTransport::Conversation> conversation;
   };
   Slot* slot(std::uint32_t program, std::uint32_t channel);
 

@@ -79,13 +79,14 @@ void SlavePrintDialog::accept() {
     name_->setFocus();
     return;
   }
+  // The open job ends first, so its errors name the output it went to.
+  if (c_.close_open_job) c_.close_open_job();
   ClientSettings& s = c_.settings;
   s.slave_type = queue_->isChecked()  ? kSlavePrinter
                  : file_->isChecked() ? kSlaveFile
                                       : kSlaveDisabled;
   s.slave_name = name;
   s.slave_delay = delay_->text().toInt();
-  if (c_.close_open_job) c_.close_open_job();
   // A failed write has told the user; the settings still hold for this run.
   if (c_.write_registry) c_.write_registry();
   QDialog::accept();

@@ -6,6 +6,7 @@
 # items: "tabbed" (a tab and a control byte) and "big" (600 bytes).
 # Usage: dde_server.py BUS_ADDRESS SERVICE TOPIC LOG
 import sys
+import time
 
 import dbus
 
@@ -47,6 +48,8 @@ class Topic(dbus.service.Object):
     @dbus.service.method("org.vestra.Dde", in_signature="s", out_signature="")
     def Execute(self, command):
         self.record("execute " + command)
+        if command == "slow":
+            time.sleep(0.3)  # long enough for the client to do other work meanwhile
 
     @dbus.service.method("org.vestra.Dde", in_signature="ss", out_signature="")
     def Poke(self, item, data):

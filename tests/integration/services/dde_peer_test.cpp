@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QTimer>
 #include <filesystem>
 
 #include "client/protocol/event_reply.h"
@@ -123,6 +124,15 @@ TEST(DdePeer, HostConversationsWithAServer) {
             (std::vector<std::string>{"connect", "execute [SELECT(\"R1C1\")]", "poke qty=12",
                                       "request qty", "request tabbed", "request big",
                                       "request unknown", "connect", "disconnect", "disconnect"}));
+
+  // The host closes a channel while an execute on it still waits (the wait
+  // keeps host data flowing): the execute ends normally.
+  run(ESC "mpi3P2F\r");
+  EXPECT_EQ(run(ESC "mei;orders\tstock\r"), "reply \\enr1S\\r");
+  QTimer::singleShot(50, [&] { h.feed(ESC "met1I\r"); });
+  EXPECT_EQ(run(ESC "mex1I;slow\r"), "reply \\enr1S\\r");
+  EXPECT_EQ(services.dde.open_count(), 0);
+  run(ESC "mpd3P\r");
 
   // All 100 channels, then none is left.
   for (int i = 1; i <= kDdeChannels; ++i)
