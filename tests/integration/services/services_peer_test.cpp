@@ -2,18 +2,25 @@
 // after another as a host application uses them: a registry value written
 // and read back, a CSV file written through a temporary transfer file, a
 // local program started on it and waited for, the file's existence and its
-// bytes sent back. Replies are checked byte for byte on the wire (where
-// telnet sends every carriage return as CR NUL).
+// bytes sent back; and an image pushed ahead of use, then shown by a picture
+// field. Replies are checked byte for byte on the wire (where telnet sends
+// every carriage return as CR NUL).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 
 #include "client/connection/connection_manager.h"
 #include "client/connection/login_dialog.h"
+#include "client/screen/field_widgets.h"
+#include "client/screen/qt_screen_ui.h"
+#include "client/screen/screen_model.h"
+#include "client/screen/screen_win.h"
 #include "tests/integration/connection/client_run.h"
 #include "tests/integration/connection/peer_harness.h"
 #include "tests/support/temp_dir.h"
@@ -82,6 +89,69 @@ TEST(ServicesPeer, RegistryTransferFileProgramAndFileBack) {
     unsetenv("TMP");
   } else {
     setenv("TMP", old_tmp.c_str(), 1);
+  }
+}
+
+TEST(ServicesPeer, PushedPictureShownByAPictureField) {
+  vestra::test::TempDir dir, cache;
+  const std::string old_cache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+  setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+  QImage image(12, 7, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  const std::string data = png.toBase64().toStdString();
+
+  RawPeer peer(dir);
+  const int port = peer.start({
+      "send " + hex(ESC "mpi1P2F\r"),
+      "expect " + hex(ESC "nv10F6.5V1S\r"),
+      "send " + hex(ESC "msi1F5D;banner.png\r"),
+      "expect " + hex(ESC "nr0S\r"),
+      "send " + hex(ESC "msi5D;banner.png\t\te," + data + "\r" ESC "msi1F5D;banner.png\r"),
+      "expect " + hex(ESC "nr1S\r"),
+      "send " + hex(ESC "mcw10I30W8H;Pictures\r" ESC "mcf10P40I7T1W2X1Y;f,banner.png\r" ESC
+                        "msi1F0D;banner.png\r"),
+      "expect " + hex(ESC "nr1S\r"),
+      "expect " + hex("checked\r") + " 30",
+      "send " + hex(ESC "mpd1P\r"),
+      "drain",
+  });
+  ASSERT_NE(port, 0);
+  ClientRun client(dir);
+  client.setting("interface", "telnet,127.0.0.1:" + std::to_string(port));
+  client.boxes.answer(msg::Answer::Yes);  // "Do you want to continue with the Unix Login?"
+  client.start({[](LoginDialog& d) { d.press_unix_login(); }});
+  ASSERT_TRUE(pump_until(
+      [&] { return peer.received().find(ESC "nr1S\r\0" ESC "nr1S\r"s) != std::string::npos; },
+      20000))
+      << peer.status();
+  QApplication::processEvents();
+  HostProgram* program = ScreenModel::host(client.session().interpreter.programs.find(1));
+  ASSERT_TRUE(program);
+  ScreenWindow* window = nullptr;
+  for (auto& w : program->windows)
+    if (w->number == 10) window = w.get();
+  ASSERT_TRUE(window);
+  ScreenWin* view = QtScreenUi::view_of(*window);
+  ASSERT_TRUE(view);
+  auto* picture = view->findChild<FieldPicture*>("picture 40");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->image.size(), QSize(12, 7));
+  EXPECT_EQ(picture->image.pixelColor(0, 0), QColor(Qt::blue));
+  // The image was kept in the client's image cache.
+  EXPECT_FALSE(std::filesystem::is_empty(cache.path() + "/vestra/urlcache"));
+  client.app->connection()->host_send_text("checked\r");
+  ASSERT_TRUE(pump_until([&] { return !peer.status().empty(); }, 20000));
+  EXPECT_EQ(peer.status(), "done");
+  client.app.reset();
+  peer.stop();
+  if (old_cache.empty()) {
+    unsetenv("XDG_CACHE_HOME");
+  } else {
+    setenv("XDG_CACHE_HOME", old_cache.c_str(), 1);
   }
 }
 
