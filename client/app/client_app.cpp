@@ -22,6 +22,8 @@
 #include "client/connection/connection_dialogs.h"
 #include "client/connection/connection_manager.h"
 #include "client/connection/login_dialog.h"
+#include "client/grid/grid_layer.h"
+#include "client/grid/qt_grid_ui.h"
 #include "client/navigation/navigation_commands.h"
 #include "client/prefs/fonts.h"
 #include "client/protocol/host_commands.h"
@@ -505,6 +507,22 @@ void ClientApp::create_screen_ui() {
   field_ui_ = std::make_unique<QtFieldUi>(model.fields(), style_, std::move(fh));
   FieldLayer& fields = model.fields();
   fields.set_ui(field_ui_.get());
+
+  // The data grids: their layer on the model, their windows on Qt.
+  grid_layer_ = std::make_unique<GridLayer>(model);
+  grid_layer_->set_registry(&reg_);
+  QtGridHooks gh;
+  gh.screen_font = [this] { return make_font(settings_.normal_font); };
+  gh.navigation_bar = [this] { return settings_.navigation_control; };
+  gh.take_copy_mode = [this] { return field_ui_ && field_ui_->take_copy_field(); };
+  gh.main_window = [this] { return static_cast<QWidget*>(main_frame_.get()); };
+  gh.send_interrupt = [this] { send_interrupt_command(); };
+  gh.protocol_level = [this] { return session_->interpreter.programs.level(); };
+  grid_ui_ = std::make_unique<QtGridUi>(*grid_layer_, style_, std::move(gh));
+  grid_layer_->set_ui(grid_ui_.get());
+  model.services.progress_window = [this](int kind) {
+    if (grid_ui_) grid_ui_->progress(kind);
+  };
   fields.wait_for_events = [&model] { return wait_for_key_event(model.keys); };
   // Without a terminal window the layer runs each request at once.
   if (terminal_) {
@@ -527,6 +545,12 @@ void ClientApp::release_screen_ui() {
   fields.post_request = nullptr;
   fields.wait_for_events = nullptr;
   fields.set_ui(nullptr);
+  // The grids went with the programs; their routes go with their layer.
+  fields.grid = {};
+  model.services.send_grid_view = nullptr;
+  model.services.progress_window = nullptr;
+  grid_ui_.reset();
+  grid_layer_.reset();
   field_ui_.reset();
   model.set_ui(nullptr);
   model.set_registry(nullptr);
@@ -589,6 +613,7 @@ void ClientApp::wire_interpreter() {
     exit_process(1);
   };
   screen_commands::install(in.routes, model);
+  if (grid_layer_) grid_layer_->install();
   service_commands::install(in.routes);
   navigation_commands::install(in.routes);
   print_job_ = std::make_unique<SlavePrintJob>(settings_);

@@ -31,6 +31,8 @@ class ConnectionManager;
 class RootDisplayWindow;
 class QtScreenUi;
 class QtFieldUi;
+class GridLayer;
+class QtGridUi;
 class TerminalWin;
 class SlavePrintJob;
 
@@ -135,6 +137,8 @@ class ClientApp : public QObject {
   QPointer<QMdiSubWindow> terminal_frame_;
   std::unique_ptr<QtScreenUi> screen_ui_;
   std::unique_ptr<QtFieldUi> field_ui_;  // after screen_ui_: goes first
+  std::unique_ptr<GridLayer> grid_layer_;
+  std::unique_ptr<QtGridUi> grid_ui_;  // after the layer: goes first
   std::unique_ptr<ConnectionManager> connection_;
   std::unique_ptr<SlavePrintJob> print_job_;
   std::function<void(int)> exit_handler_;

@@ -111,6 +111,8 @@ bool GridLayer::display_grid(ScreenField& f) {
   if (first) {
     auto owned = std::make_unique<DataGrid>(f, rows_of(f));
     g = owned.get();
+    g->highlight_text = last_highlight_text;
+    g->highlight_background = last_highlight_background;
     grids_[&f] = std::move(owned);
     // The grid needs the window's vertical scroll bar beside it, unless the
     // window has one or asks not to be widened.
@@ -496,6 +498,8 @@ void GridLayer::filter_chosen(GridColumn& c, const FilterChoice& choice) {
   if (!c.grid) return;
   DataGrid& g = *c.grid;
   const bool send = apply_filter_choice(g, c, choice, in().events);
+  last_highlight_text = choice.text;
+  last_highlight_background = choice.background;
   if (view_changed) view_changed(*g.field->window);
   if (send) queue(-35);
   ui_->header_changed(g);

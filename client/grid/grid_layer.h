@@ -125,6 +125,11 @@ class GridLayer {
   vestra::registry::Registry* registry() const { return registry_; }
   std::function<std::string(const ScreenWindow&)> view_name;
 
+  // The filter highlight colours last chosen for any grid: a new grid
+  // starts with them (red on white at first).
+  ColourRef last_highlight_text = 0x0000FF;
+  ColourRef last_highlight_background = 0xFFFFFF;
+
  private:
   Interpreter& in();
   bool display_grid(ScreenField& f);

@@ -268,6 +268,14 @@ TEST(GridRequests, FilterAndHighlightRepliesAtEachLevel) {
     EXPECT_EQ(h.act([&] { c.act(h); }), c.replies) << c.name;
   }
   GridHarness h(2);
+  // The colours chosen for one grid are where the next grid starts.
+  FilterChoice blue;
+  blue.text = 0xFF0000;
+  blue.background = 0x00FFFF;
+  h.grids.filter_chosen(h.column(52), blue);
+  h.feed(ESC "mcf10P60I10T20W1X12Y3H\r");
+  EXPECT_EQ(h.grids.grid_of(*h.field(60))->highlight_text, 0xFF0000u);
+  EXPECT_EQ(h.grids.grid_of(*h.field(60))->highlight_background, 0x00FFFFu);
   highlight(53, true)(h);
   EXPECT_EQ(h.column(53).rules_in_use(), 2) << "kept below level 3";
   EXPECT_EQ(h.grid().header_image(h.column(53)), HeaderImage::Funnel);
