@@ -24,6 +24,8 @@
 #include "client/connection/login_dialog.h"
 #include "client/grid/grid_layer.h"
 #include "client/grid/qt_grid_ui.h"
+#include "client/grid/screen_views.h"
+#include "client/grid/view_menu.h"
 #include "client/navigation/navigation_commands.h"
 #include "client/prefs/fonts.h"
 #include "client/protocol/host_commands.h"
@@ -520,6 +522,33 @@ void ClientApp::create_screen_ui() {
   gh.protocol_level = [this] { return session_->interpreter.programs.level(); };
   grid_ui_ = std::make_unique<QtGridUi>(*grid_layer_, style_, std::move(gh));
   grid_layer_->set_ui(grid_ui_.get());
+  // Named views of the windows with a grid.
+  views_ = std::make_unique<ScreenViews>(*grid_layer_);
+  views_->ask_name = [this](const std::string& current) -> std::optional<std::string> {
+    SaveScreenViewDlg dialog(current, main_frame_.get());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.name();
+  };
+  views_->title_changed = [this](ScreenWindow& w) {
+    QWidget* view = QtScreenUi::view_of(w);
+    for (QWidget* p = view; p; p = p->parentWidget())
+      if (auto* frame = qobject_cast<QMdiSubWindow*>(p)) {
+        frame->setWindowTitle(QString::fromLocal8Bit(views_->title_of(w).c_str()));
+        break;
+      }
+  };
+  views_->store_frame_size = [this](ScreenWindow& w, const std::string& key) {
+    QWidget* view = QtScreenUi::view_of(w);
+    for (QWidget* p = view; p; p = p->parentWidget())
+      if (auto* frame = qobject_cast<QMdiSubWindow*>(p)) {
+        const std::string size =
+            std::to_string(frame->width()) + "/" + std::to_string(frame->height());
+        (void)reg_.set_string(vestra::registry::Hive::CurrentUser, key, "WindowSize", size);
+        break;
+      }
+  };
+  add_view_menus(main_frame_->menuBar(), model, *grid_layer_, *views_,
+                 [this] { return host_screen_active(); });
   model.services.progress_window = [this](int kind) {
     if (grid_ui_) grid_ui_->progress(kind);
   };
@@ -550,6 +579,7 @@ void ClientApp::release_screen_ui() {
   model.services.send_grid_view = nullptr;
   model.services.progress_window = nullptr;
   grid_ui_.reset();
+  views_.reset();
   grid_layer_.reset();
   field_ui_.reset();
   model.set_ui(nullptr);

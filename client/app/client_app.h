@@ -33,6 +33,7 @@ class QtScreenUi;
 class QtFieldUi;
 class GridLayer;
 class QtGridUi;
+class ScreenViews;
 class TerminalWin;
 class SlavePrintJob;
 
@@ -138,6 +139,7 @@ class ClientApp : public QObject {
   std::unique_ptr<QtScreenUi> screen_ui_;
   std::unique_ptr<QtFieldUi> field_ui_;  // after screen_ui_: goes first
   std::unique_ptr<GridLayer> grid_layer_;
+  std::unique_ptr<ScreenViews> views_;
   std::unique_ptr<QtGridUi> grid_ui_;  // after the layer: goes first
   std::unique_ptr<ConnectionManager> connection_;
   std::unique_ptr<SlavePrintJob> print_job_;

@@ -7,6 +7,7 @@
 
 #include "client/grid/grid_ids.h"
 #include "client/grid/grid_requests.h"
+#include "client/grid/grid_view_settings.h"
 #include "client/grid/grid_view_values.h"
 #include "client/protocol/event_reply.h"
 #include "client/protocol/interpreter.h"
@@ -120,6 +121,8 @@ bool GridLayer::display_grid(ScreenField& f) {
       model_.change_window_flags(w, window_flag::kScrollBar, true);
     const HostProgram* program = w.program;
     const bool tree_mode = program && program->tree_mode;
+    if (first_grid(w) == g && first_grid_made) first_grid_made(w);
+    g->initial_view = !w.tag.empty() && registry_;
     if (!w.tag.empty() && !tree_mode && registry_) {
       std::string text;
       const std::string view = view_name ? view_name(w) : std::string();
@@ -186,7 +189,11 @@ bool GridLayer::display_column(ScreenField& f) {
     columns_.erase(&f);
     return false;
   }
-  ui_->header_changed(*g);
+  if (g->initial_view) {
+    restore_grid_settings(*g, true);
+  } else {
+    ui_->header_changed(*g);
+  }
   return true;
 }
 
@@ -463,6 +470,7 @@ void GridLayer::aggregates(GridColumn& c) {
 void GridLayer::column_command(GridColumn& c, int id) {
   if (!menu_enabled(c)) return;
   DataGrid& g = *c.grid;
+  g.initial_view = false;
   EventValues& v = in().events;
   switch (id) {
     case grid_ids::kNewAscending:
@@ -497,6 +505,7 @@ void GridLayer::column_command(GridColumn& c, int id) {
 void GridLayer::filter_chosen(GridColumn& c, const FilterChoice& choice) {
   if (!c.grid) return;
   DataGrid& g = *c.grid;
+  g.initial_view = false;
   const bool send = apply_filter_choice(g, c, choice, in().events);
   last_highlight_text = choice.text;
   last_highlight_background = choice.background;
@@ -509,6 +518,7 @@ void GridLayer::filter_chosen(GridColumn& c, const FilterChoice& choice) {
 void GridLayer::highlight_chosen(GridColumn& c, const HighlightChoice& choice) {
   if (!c.grid) return;
   DataGrid& g = *c.grid;
+  g.initial_view = false;
   apply_highlight_choice(g, c, choice, in().events);
   if (view_changed) view_changed(*g.field->window);
   queue(-35);
@@ -548,6 +558,91 @@ void GridLayer::save_column_layout(DataGrid& g) {
   // Failures are ignored: the layout is a convenience.
   (void)registry_->set_string(reg::Hive::CurrentUser, window_settings_key(w.tag, view), "DataGrid",
                               format_column_layout(g));
+}
+
+}  // namespace veslink
+
+namespace veslink {
+
+void GridLayer::save_grid_settings(DataGrid& g) {
+  const ScreenWindow& w = *g.field->window;
+  if (w.tag.empty() || !registry_) return;
+  const std::string view = view_name ? view_name(w) : std::string();
+  veslink::save_grid_settings(*registry_, window_settings_key(w.tag, view), g);
+}
+
+void GridLayer::restore_grid_settings(DataGrid& g, bool initial) {
+  const ScreenWindow& w = *g.field->window;
+  const std::string view = view_name ? view_name(w) : std::string();
+  const bool tree_mode = w.program && w.program->tree_mode;
+  const bool read = registry_ && !w.tag.empty() && !(tree_mode && view.empty());
+  EventValues& v = in().events;
+  RestoredRequests sent;
+  if (registry_) {
+    sent = veslink::restore_grid_settings(*registry_, window_settings_key(w.tag, view), read, g, v);
+  }
+  ui_->header_changed(g);
+  ui_->repaint_grid(g);
+  if (initial) {
+    // The host learns of them when it asks for the grid's view (ESC mgv F 2).
+    g.view_changed = g.sorted() || sent.filter;
+    return;
+  }
+  g.initial_view = false;
+  if (sent.filter) queue(-35);
+  queue(-34);
+}
+
+bool GridLayer::frame_command_enabled(int id) const {
+  ScreenWindow* w = model_.current_window();
+  if (!w || !model_.interpreter().gui_mode) return false;
+  switch (id) {
+    case grid_ids::kExportColumns:
+    case grid_ids::kDataGridReport:
+    case grid_ids::kCustomProcess:
+      return first_grid(*w) && !w->tag.empty();
+    case grid_ids::kQuickLinksAdministration:
+      return (w->flags & 0x80000) != 0;
+    case grid_ids::kQuickLinks:
+      return (w->flags & 0x100000) != 0;
+    default:
+      return false;
+  }
+}
+
+bool GridLayer::frame_command(int id) {
+  if (!model_.interpreter().gui_mode) return false;
+  const int mode = model_.keys.mode();
+  std::int16_t code = 0;
+  bool needs_menu_wait = true;
+  switch (id) {
+    case grid_ids::kExportColumns:
+      code = -38;
+      break;
+    case grid_ids::kDataGridReport:
+      code = -47;
+      break;
+    case grid_ids::kCustomProcess:
+      code = -48;
+      break;
+    case grid_ids::kQuickLinksAdministration:
+      code = -45;
+      needs_menu_wait = false;
+      break;
+    case grid_ids::kQuickLinks:
+      code = -44;
+      needs_menu_wait = false;
+      break;
+    default:
+      return false;
+  }
+  const bool takes = needs_menu_wait ? (mode & wait_mode::kButtons) != 0 : mode != 0;
+  if (!takes) {
+    model_.bell();
+    return false;
+  }
+  queue(code);
+  return true;
 }
 
 }  // namespace veslink

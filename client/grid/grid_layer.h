@@ -118,12 +118,23 @@ class GridLayer {
   // "DataGrid" of the window's current view, when the window has a tag and
   // the menu tree mode is off.
   void save_column_layout(DataGrid& g);
+  // `SaveGridSettings` into the window's current view key.
+  void save_grid_settings(DataGrid& g);
+  // `RestoreGridSettings` from the current view key; unless `initial` the
+  // restored filter and sort are sent to the host.
+  void restore_grid_settings(DataGrid& g, bool initial);
+  // The main frame's grid and quick-link commands (grid_ids.h): the event
+  // code queued, or false (the bell) when the wait does not take it.
+  bool frame_command(int id);
+  bool frame_command_enabled(int id) const;
 
   // Where views are kept, and the current view's name of a window (empty:
   // the standard view).
   void set_registry(vestra::registry::Registry* reg) { registry_ = reg; }
   vestra::registry::Registry* registry() const { return registry_; }
   std::function<std::string(const ScreenWindow&)> view_name;
+  // The window's first grid is being made (its initial view is chosen now).
+  std::function<void(ScreenWindow&)> first_grid_made;
 
   // The filter highlight colours last chosen for any grid: a new grid
   // starts with them (red on white at first).

@@ -97,6 +97,9 @@ class DataGrid {
   ColourRef highlight_background = 0xFFFFFF;
   std::optional<std::string> saved_layout;
   bool view_changed = false;  // sort or filter changed since the view was loaded
+  // The window's initial view applies to each column as it arrives, until
+  // the user changes something.
+  bool initial_view = false;
 
   // Clamped as the host's commands want them; each says whether anything changed.
   void set_current_row(int row);

@@ -31,6 +31,8 @@
 #include "client/grid/grid_navigation_bar.h"
 #include "client/grid/grid_progress_win.h"
 #include "client/grid/qt_grid_ui.h"
+#include "client/grid/screen_views.h"
+#include "client/grid/view_menu.h"
 #include "client/prefs/display_style.h"
 #include "client/protocol/host_commands.h"
 #include "client/protocol/interpreter.h"
@@ -349,6 +351,44 @@ TEST_F(GridWindows, ProgressWindowCancelInterruptsTheHost) {
   EXPECT_EQ(grid_ui_->progress_window()->windowTitle(), "Filtering...");
   feed(ESC "mns9F0H\r");
   EXPECT_FALSE(grid_ui_->progress_window());
+}
+
+TEST_F(GridWindows, SaveScreenViewDialogAndTheViewMenu) {
+  ScreenViews views(grids_);
+  views.ask_name = [this](const std::string& current) -> std::optional<std::string> {
+    SaveScreenViewDlg dialog(current, &main_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.name();
+  };
+  grid().sort[0] = {&column(52), 1};
+  when_shown<SaveScreenViewDlg>([](SaveScreenViewDlg& d) {
+    EXPECT_EQ(d.windowTitle(), "Save Screen View");
+    QTest::keyClicks(d.edit(), "By city");
+    QTest::keyClick(&d, Qt::Key_Return);
+  });
+  ASSERT_TRUE(views.save_as(*model_.find_window(10)));
+  std::string sort;
+  ASSERT_TRUE(reg_.get_string(vestra::registry::Hive::CurrentUser,
+                              window_settings_key("cust/browse", "By city"), "SortCols", sort)
+                  .ok());
+  EXPECT_EQ(sort, "12/1 ");
+  model_.set_current_window(model_.find_window(10));
+  QMenu menu;
+  fill_view_menu(menu, model_, grids_, views);
+  std::vector<std::string> texts;
+  for (QAction* a : menu.actions())
+    if (!a->isSeparator())
+      texts.push_back(a->text().toStdString() + (a->isEnabled() ? "" : " (off)"));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "&Save As", "D&elete Current View", "Make Current View The &Default",
+                       "&Restore Column Size/Position", "Restore Standard &View", "By city"}));
+  // Choosing the standard view from the menu clears the sort and tells the host.
+  during(ESC "mib10P\r", [&menu] {
+    for (QAction* a : menu.actions())
+      if (a->text() == "Restore Standard &View") a->trigger();
+  });
+  EXPECT_EQ(take_sent(), "\x1bno\r\x1bno1F\r");
+  EXPECT_FALSE(grid().sorted());
 }
 
 class GridNavigation : public GridWindows {
