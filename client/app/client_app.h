@@ -86,6 +86,9 @@ class ClientApp : public QObject {
   StartupState& state() { return state_; }
   LoginDetails& login() { return login_; }
   CMainFrame* main_frame() const { return main_frame_.get(); }
+  // The grids' windows and the named views (tests drive their menus).
+  QtGridUi* grid_ui() const { return grid_ui_.get(); }
+  ScreenViews* views() const { return views_.get(); }
   TerminalWin* terminal_window() const;
   ConnectionManager* connection() const { return connection_.get(); }
   // The host's session: none until start-up has built it.
