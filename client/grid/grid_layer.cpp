@@ -230,7 +230,9 @@ void GridLayer::field_removed(ScreenField& f) {
     c->grid = nullptr;
   }
   ui_->grid_removed(g);
+  ScreenWindow& w = *f.window;
   grids_.erase(it);
+  if (!first_grid(w) && last_grid_gone) last_grid_gone(w);
 }
 
 // Cells and rows --------------------------------------------------------------
@@ -309,17 +311,20 @@ bool GridLayer::edit_cell(ScreenField& f, int row, std::uint32_t flags, std::uin
   editor.type = ft::kEdit;
   editor.flags = (f.flags & ~(kReadOnlyColumn | kNoRowLines)) | 0x1;
   editor.width = f.width;
+  editor.height = CellValue::of(1);
   editor.column = f.column;
   editor.row = CellValue::of(g.field->row.real + row);
   editor.help = f.help;
   editor.contents = c->cells[static_cast<std::size_t>(row - 1)].text;
   editor.extra.displayed = true;
+  editor.extra.fixed_pixels = true;
   // Over the cell: the grid's place in the window, the column's place in
   // the header, the row's band.
   const PixelRect at = g.field->pixels;
   editor.pixels = {at.left + 2 + g.left_of(*c),
                    at.top + 2 + m.header_height + (row - 1) * m.row_pitch() - 2,
                    std::max(8, c->width - 1), m.row_height + 4};
+  if (const std::optional<PixelRect> placed = ui_->editor_rect(*c, row)) editor.pixels = *placed;
   editor.extra.minimum_width = 0;
   w.fields.push_back(std::move(owned));
   FieldLayer& fields = model_.fields();

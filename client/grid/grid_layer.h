@@ -133,8 +133,10 @@ class GridLayer {
   void set_registry(vestra::registry::Registry* reg) { registry_ = reg; }
   vestra::registry::Registry* registry() const { return registry_; }
   std::function<std::string(const ScreenWindow&)> view_name;
-  // The window's first grid is being made (its initial view is chosen now).
+  // The window's first grid is being made (its initial view is chosen now),
+  // and its last grid went (its view state goes with it).
   std::function<void(ScreenWindow&)> first_grid_made;
+  std::function<void(ScreenWindow&)> last_grid_gone;
 
   // The filter highlight colours last chosen for any grid: a new grid
   // starts with them (red on white at first).

@@ -2,7 +2,10 @@
 // the layer with the defaults, which do nothing.
 #pragma once
 
+#include <optional>
+
 #include "client/grid/grid_model.h"
+#include "client/screen/screen_types.h"
 
 namespace veslink {
 
@@ -23,6 +26,10 @@ class GridUi {
   // Header order, widths or images changed: items and columns placed again.
   virtual void header_changed(DataGrid&) {}
   virtual void indicator_changed(DataGrid&) {}
+  // The in-place editor's rectangle over row `row` of the column, in the
+  // pixels of the host window, after scrolling the column into view;
+  // nothing to place it by the grid's own geometry.
+  virtual std::optional<PixelRect> editor_rect(GridColumn&, int /*row*/) { return std::nullopt; }
 };
 
 }  // namespace veslink

@@ -100,6 +100,18 @@ void QtGridUi::indicator_changed(DataGrid& g) {
   if (FieldDataGrid* w = window_of(g)) w->indicator_changed();
 }
 
+std::optional<PixelRect> QtGridUi::editor_rect(GridColumn& c, int row) {
+  FieldDataGrid* w = c.grid ? window_of(*c.grid) : nullptr;
+  GridColumnWin* column = w ? w->column_win(c) : nullptr;
+  QWidget* host = w ? w->parentWidget() : nullptr;
+  if (!column || !host) return std::nullopt;
+  w->reveal(c);
+  const int pitch = layer_.metrics().row_pitch();
+  const QPoint at = column->mapTo(host, QPoint(0, (row - 1) * pitch - 2));
+  return PixelRect{at.x(), at.y(), std::max(8, column->width() - 1),
+                   layer_.metrics().row_height + 4};
+}
+
 void QtGridUi::open_column_menu(GridColumn& c, const QPoint& global) {
   if (!c.grid) return;
   const bool enabled = layer_.menu_enabled(c);

@@ -50,6 +50,7 @@ class QtGridUi : public QObject, public GridUi {
   void repaint_grid(DataGrid& g) override;
   void header_changed(DataGrid& g) override;
   void indicator_changed(DataGrid& g) override;
+  std::optional<PixelRect> editor_rect(GridColumn& c, int row) override;
 
   // The column menu at `global` for a header click on `c`; the choice runs
   // before it returns. Tests may answer it instead.

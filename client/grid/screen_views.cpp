@@ -29,6 +29,16 @@ ScreenViews::ScreenViews(GridLayer& grids) : grids_(grids) {
   grids_.view_name = [this](const ScreenWindow& w) { return current(w); };
   grids_.view_changed = [this](ScreenWindow& w) { state(w).changed = true; };
   grids_.first_grid_made = [this](ScreenWindow& w) { grid_created(w); };
+  // A window's view lives with its grid: a window made later at the same
+  // address starts afresh.
+  grids_.last_grid_gone = [this](ScreenWindow& w) { window_gone(w); };
+}
+
+ScreenViews::~ScreenViews() {
+  grids_.view_name = nullptr;
+  grids_.view_changed = nullptr;
+  grids_.first_grid_made = nullptr;
+  grids_.last_grid_gone = nullptr;
 }
 
 std::string ScreenViews::current(const ScreenWindow& w) const {

@@ -27,6 +27,7 @@ inline constexpr int kMostViews = 8;
 class ScreenViews {
  public:
   explicit ScreenViews(GridLayer& grids);
+  ~ScreenViews();
   ScreenViews(const ScreenViews&) = delete;
   ScreenViews& operator=(const ScreenViews&) = delete;
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -43,6 +44,7 @@
 #include "client/screen/saved_window_size.h"
 #include "client/screen/screen_commands.h"
 #include "client/screen/screen_model.h"
+#include "client/screen/screen_win.h"
 #include "client/terminal/char_screen.h"
 #include "client/terminal/function_keys.h"
 #include "platform/registry/registry.h"
@@ -229,6 +231,39 @@ TEST_F(GridWindows, ClicksAndDoubleClicksOnCells) {
   during(ESC "mib10P\r",
          [this] { QTest::mouseDClick(column_win(53), Qt::LeftButton, {}, cell(5, 20)); });
   EXPECT_EQ(take_sent(), "\x1bnmR3X6Y\r") << "a double click has no target";
+}
+
+TEST_F(GridWindows, TheCellEditorStandsOverItsCell) {
+  QRect editor, cell;
+  during(ESC "mid10P52I3Y\r", [&] {
+    ScreenWin* view = QtScreenUi::view_of(*model_.find_window(10));
+    auto* e = view ? view->findChild<QLineEdit*>("edit 52") : nullptr;
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->text(), "City 3") << "it starts with the cell's text";
+    editor = e->geometry();
+    cell = QRect(column_win(52)->mapTo(view, QPoint(0, 2 * 17 - 2)),
+                 QSize(column(52).width - 1, 16 + 4));
+    QTest::keyClicks(e, "Oslo");
+    QTest::keyClick(e, Qt::Key_Return);
+  });
+  EXPECT_EQ(editor, cell);
+  EXPECT_EQ(take_sent(), "\x1bnd52I10P;Oslo\r");
+  EXPECT_EQ(column(52).cells[2].text, "Oslo");
+}
+
+TEST_F(GridWindows, CopyFieldCopiesTheCellUnderThePointer) {
+  fields_->arm_copy_field();
+  QTest::mousePress(column_win(52), Qt::LeftButton, {}, cell(2));
+  EXPECT_EQ(QApplication::clipboard()->text(), "City 2");
+  EXPECT_EQ(column(52).copy_row, 2) << "shown inverted while the button is held";
+  QTest::mouseRelease(column_win(52), Qt::LeftButton, {}, cell(2));
+  EXPECT_EQ(column(52).copy_row, -1);
+  EXPECT_FALSE(fields_->copy_field_armed()) << "the mode ends with the click";
+  // An empty cell empties the clipboard.
+  fields_->arm_copy_field();
+  QTest::mouseClick(column_win(51), Qt::LeftButton, {}, cell(4));
+  EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+  EXPECT_EQ(take_sent(), "") << "nothing reaches the host";
 }
 
 TEST_F(GridWindows, TheWheelAndTheScrollBar) {
