@@ -23,6 +23,10 @@
 #include "client/connection/connection_dialogs.h"
 #include "client/connection/connection_manager.h"
 #include "client/connection/login_dialog.h"
+#include "client/grid/grid_layer.h"
+#include "client/grid/qt_grid_ui.h"
+#include "client/grid/screen_views.h"
+#include "client/grid/view_menu.h"
 #include "client/navigation/navigation_commands.h"
 #include "client/navigation/qt_picture.h"
 #include "client/prefs/fonts.h"
@@ -577,6 +581,49 @@ void ClientApp::create_screen_ui() {
   field_ui_ = std::make_unique<QtFieldUi>(model.fields(), style_, std::move(fh));
   FieldLayer& fields = model.fields();
   fields.set_ui(field_ui_.get());
+
+  // The data grids: their layer on the model, their windows on Qt.
+  grid_layer_ = std::make_unique<GridLayer>(model);
+  grid_layer_->set_registry(&reg_);
+  QtGridHooks gh;
+  gh.screen_font = [this] { return make_font(settings_.normal_font); };
+  gh.navigation_bar = [this] { return settings_.navigation_control; };
+  gh.take_copy_mode = [this] { return field_ui_ && field_ui_->take_copy_field(); };
+  gh.main_window = [this] { return static_cast<QWidget*>(main_frame_.get()); };
+  gh.send_interrupt = [this] { send_interrupt_command(); };
+  gh.protocol_level = [this] { return session_->interpreter.programs.level(); };
+  grid_ui_ = std::make_unique<QtGridUi>(*grid_layer_, style_, std::move(gh));
+  grid_layer_->set_ui(grid_ui_.get());
+  // Named views of the windows with a grid.
+  views_ = std::make_unique<ScreenViews>(*grid_layer_);
+  views_->ask_name = [this](const std::string& current) -> std::optional<std::string> {
+    SaveScreenViewDlg dialog(current, main_frame_.get());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.name();
+  };
+  views_->title_changed = [this](ScreenWindow& w) {
+    QWidget* view = QtScreenUi::view_of(w);
+    for (QWidget* p = view; p; p = p->parentWidget())
+      if (auto* frame = qobject_cast<QMdiSubWindow*>(p)) {
+        frame->setWindowTitle(QString::fromLocal8Bit(views_->title_of(w).c_str()));
+        break;
+      }
+  };
+  views_->store_frame_size = [this](ScreenWindow& w, const std::string& key) {
+    QWidget* view = QtScreenUi::view_of(w);
+    for (QWidget* p = view; p; p = p->parentWidget())
+      if (auto* frame = qobject_cast<QMdiSubWindow*>(p)) {
+        const std::string size =
+            std::to_string(frame->width()) + "/" + std::to_string(frame->height());
+        (void)reg_.set_string(vestra::registry::Hive::CurrentUser, key, "WindowSize", size);
+        break;
+      }
+  };
+  add_view_menus(main_frame_->menuBar(), model, *grid_layer_, *views_,
+                 [this] { return host_screen_active(); });
+  model.services.progress_window = [this](int kind) {
+    if (grid_ui_) grid_ui_->progress(kind);
+  };
   fields.wait_for_events = [&model] { return wait_for_key_event(model.keys); };
   // Without a terminal window the layer runs each request at once.
   if (terminal_) {
@@ -599,6 +646,13 @@ void ClientApp::release_screen_ui() {
   fields.post_request = nullptr;
   fields.wait_for_events = nullptr;
   fields.set_ui(nullptr);
+  // The grids went with the programs; their routes go with their layer.
+  fields.grid = {};
+  model.services.send_grid_view = nullptr;
+  model.services.progress_window = nullptr;
+  grid_ui_.reset();
+  views_.reset();
+  grid_layer_.reset();
   field_ui_.reset();
   model.set_ui(nullptr);
   model.set_registry(nullptr);
@@ -673,6 +727,7 @@ void ClientApp::wire_interpreter() {
     start_local_utility(services_->utility_base_directory,
                         static_cast<unsigned long long>(main_frame_->winId()), *program_waits_);
   };
+  if (grid_layer_) grid_layer_->install();
   service_commands::install(in.routes, *services_);
   navigation_commands::install(in.routes, *pictures_);
   job_timer_ = std::make_unique<QtJobTimer>();

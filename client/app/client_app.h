@@ -33,6 +33,9 @@ class ConnectionManager;
 class RootDisplayWindow;
 class QtScreenUi;
 class QtFieldUi;
+class GridLayer;
+class QtGridUi;
+class ScreenViews;
 class TerminalWin;
 class SlavePrintJob;
 struct LocalServices;
@@ -98,6 +101,9 @@ class ClientApp : public QObject {
   StartupState& state() { return state_; }
   LoginDetails& login() { return login_; }
   CMainFrame* main_frame() const { return main_frame_.get(); }
+  // The grids' windows and the named views (tests drive their menus).
+  QtGridUi* grid_ui() const { return grid_ui_.get(); }
+  ScreenViews* views() const { return views_.get(); }
   TerminalWin* terminal_window() const;
   ConnectionManager* connection() const { return connection_.get(); }
   // The host's session: none until start-up has built it.
@@ -154,6 +160,9 @@ class ClientApp : public QObject {
   QPointer<QMdiSubWindow> terminal_frame_;
   std::unique_ptr<QtScreenUi> screen_ui_;
   std::unique_ptr<QtFieldUi> field_ui_;  // after screen_ui_: goes first
+  std::unique_ptr<GridLayer> grid_layer_;
+  std::unique_ptr<ScreenViews> views_;
+  std::unique_ptr<QtGridUi> grid_ui_;  // after the layer: goes first
   std::unique_ptr<ConnectionManager> connection_;
   std::unique_ptr<vestra::spooler::PrintSpooler> spooler_ =
       std::make_unique<vestra::spooler::CupsSpooler>();

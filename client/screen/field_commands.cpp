@@ -162,7 +162,12 @@ void FieldLayer::create_field(const GuiCall& call) {
   field->limit = p.M;
   field->a = static_cast<std::uint8_t>(p.A);
   field->e = p.E;
-  const bool new_text = call.string.has_value();
+  bool new_text = call.string.has_value();
+  // A shown grid column takes a text into its addressed row; its contents
+  // stay its title.
+  if (new_text && field->type == ft::kGridColumn && grid.column_text &&
+      grid.column_text(*field, *call.string))
+    new_text = false;
   if (new_text) set_contents(*field, *call.string);
   show(*field);
   if (new_text && field->type == ft::kEdit)
@@ -181,7 +186,9 @@ void FieldLayer::set_field_contents(const GuiCall& call) {
   ScreenWindow* w = model_.window_or_current(p.P);
   ScreenField* f = w ? ScreenModel::find_field(*w, 0, p.I) : nullptr;
   if (!f) return;
-  set_contents(*f, call.string.value_or(std::string_view()));
+  const std::string_view text = call.string.value_or(std::string_view());
+  if (f->type == ft::kGridColumn && grid.column_text && grid.column_text(*f, text)) return;
+  set_contents(*f, text);
   show(*f);
   if (f->type == ft::kEdit) ui_->set_edit_text(*f, normalise_field_text(*f, f->contents));
 }
@@ -214,6 +221,15 @@ void FieldLayer::change_field(const GuiCall& call) {
   } else {
     f->flags |= bits;
     if (f->type == ft::kPushButton && (bits & ff::kPressed)) f->flags &= ~ff::kFocused;
+  }
+  if (f->type == ft::kGridColumn && grid.cell_text) {
+    // A column is placed by its grid's header, so X and Y address a cell:
+    // Y its row, X the column's id, C and B its colours.
+    const int row = p.has('Y') && p.Y < 9999 ? static_cast<int>(p.Y) : -1;
+    const int id = p.has('X') && p.X < 9999 ? static_cast<int>(p.X) : -1;
+    grid.cell_text(*f, row, id, static_cast<std::uint16_t>(p.C), static_cast<std::uint16_t>(p.B),
+                   call.string);
+    return;
   }
   bool moved = false;
   if (p.has('X') && p.X < 9999) {

@@ -120,6 +120,12 @@ class QtFieldUi : public QObject, public FieldUi {
   bool edit_command(EditCommand command);
   bool edit_input_running() const;
   bool copy_field_armed() const { return copy_field_armed_; }
+  // A click that copies something of its own (a grid cell) takes the mode.
+  bool take_copy_field() {
+    const bool armed = copy_field_armed_;
+    copy_field_armed_ = false;
+    return armed;
+  }
   // The lookup or date button of the running input, if any (tests).
   QToolButton* input_button() const { return input_button_; }
   QCalendarWidget* calendar() const { return calendar_; }

@@ -26,6 +26,8 @@ struct FieldExtras {
   // holds for later layouts, which find the right-neighbour mark it set.
   int minimum_width = 0;
   bool displayed = false;  // laid out and given its control once
+  // Placed by its owner, not by the cell layout (the grid's cell editor).
+  bool fixed_pixels = false;
 
   // Push buttons: caption, images and placement; pictures: their one item.
   ButtonContents button;

@@ -41,6 +41,15 @@ struct GridRoutes {
   std::function<void(ScreenField& grid, int from, int to, bool down)> scroll;  // ESC mrs
   std::function<void(ScreenField& grid, int from, int to)> clear_rows;         // ESC mrx
   std::function<void(ScreenField& column, bool ascending)> sort_indicator;     // ESC muf S
+  // ESC mcf and ESC maf with a text on a column whose window exists: the
+  // text goes into the column's addressed row; false when the column has no
+  // window yet (the text is then its title).
+  std::function<bool(ScreenField& column, std::string_view text)> column_text;
+  // ESC muf on a column: one cell's text and colours (`SetCellText`): row Y
+  // and column id X when below 9999 (-1 otherwise), C and B, the string.
+  std::function<bool(ScreenField& column, int row, int id, std::uint16_t colour,
+                     std::uint16_t background, std::optional<std::string_view> text)>
+      cell_text;
 };
 
 // One posted input request (the private messages WM_USER to WM_USER+4).
@@ -153,6 +162,12 @@ class FieldLayer {
   // The field's value as ESC mvf sends it.
   std::string value_of(const ScreenField& f);
 
+  // Runs a field input on an edit that is not one of the host's fields (the
+  // grid's in-place cell editor): the same wait, keys and reply as ESC mif.
+  // Returns the text sent, nothing when the input ended with an event.
+  std::optional<std::string> run_cell_editor(ScreenField& editor, std::uint32_t flags,
+                                             std::uint32_t limit);
+
   // Every field of a window laid out again (a neighbour or metrics changed).
   void lay_out(ScreenWindow& w, ScreenField& f);
 
@@ -161,7 +176,8 @@ class FieldLayer {
   void queue(const InputRequest& r);
   void run(const InputRequest& r);
   void run_field_input(const InputRequest& r);
-  void run_edit_input(ScreenWindow& w, ScreenField& f, std::uint32_t flags, std::uint32_t limit);
+  std::optional<std::string> run_edit_input(ScreenWindow& w, ScreenField& f, std::uint32_t flags,
+                                            std::uint32_t limit);
   void run_window_action(const InputRequest& r);
   void run_button_choice(ScreenWindow& w, ScreenField& f);
   void run_character_input(const InputRequest& r);

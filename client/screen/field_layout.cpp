@@ -288,6 +288,10 @@ PixelRect compute_field_rect(const ScreenWindow& w, ScreenField& f, const Layout
 std::vector<ScreenField*> lay_out_field(ScreenWindow& w, ScreenField& f, const LayoutMetrics& m,
                                         const LayoutSizes& sizes) {
   std::vector<ScreenField*> done;
+  if (f.extra.fixed_pixels) {
+    done.push_back(&f);
+    return done;
+  }
   mark_neighbours(w, f);
   f.pixels = compute_field_rect(w, f, m, sizes);
   done.push_back(&f);

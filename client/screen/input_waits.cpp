@@ -241,8 +241,14 @@ void FieldLayer::run_field_input(const InputRequest& r) {
   }
 }
 
-void FieldLayer::run_edit_input(ScreenWindow& w, ScreenField& f, std::uint32_t flags,
-                                std::uint32_t limit) {
+std::optional<std::string> FieldLayer::run_cell_editor(ScreenField& editor, std::uint32_t flags,
+                                                       std::uint32_t limit) {
+  return run_edit_input(*editor.window, editor, flags, limit);
+}
+
+std::optional<std::string> FieldLayer::run_edit_input(ScreenWindow& w, ScreenField& f,
+                                                      std::uint32_t flags, std::uint32_t limit) {
+  std::optional<std::string> sent;
   Interpreter& interpreter = in();
   KeyQueue& keys = model_.keys;
   prepare_window(w, true);
@@ -306,6 +312,7 @@ void FieldLayer::run_edit_input(ScreenWindow& w, ScreenField& f, std::uint32_t f
           std::string text = result.text;
           if (text.size() > limit) text.resize(limit);
           interpreter.replies.field_input(f.number, w.number, result.exit, text);
+          sent = text;
           done = true;
           break;
         }
@@ -327,6 +334,7 @@ void FieldLayer::run_edit_input(ScreenWindow& w, ScreenField& f, std::uint32_t f
     model_.frame.status_message.clear();
     model_.frame_changed();
   }
+  return sent;
 }
 
 void FieldLayer::run_window_action(const InputRequest& r) {

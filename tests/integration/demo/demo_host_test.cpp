@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -17,6 +19,14 @@
 #include <functional>
 #include <regex>
 
+#include "client/app/main_frame.h"
+#include "client/grid/field_data_grid.h"
+#include "client/grid/grid_dialogs.h"
+#include "client/grid/grid_header.h"
+#include "client/grid/grid_ids.h"
+#include "client/grid/qt_grid_ui.h"
+#include "client/grid/screen_views.h"
+#include "client/grid/view_menu.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/qt_screen_ui.h"
@@ -33,7 +43,7 @@ namespace {
 using Strings = std::vector<std::string>;
 namespace msg = vestra::messages;
 
-constexpr std::uint32_t kMenu = 10, kForm = 20, kList = 30;
+constexpr std::uint32_t kMenu = 10, kForm = 20, kList = 30, kBrowse = 40;
 
 // The demo host, behind telnetd on its pty or listening by itself.
 class DemoHost {
@@ -521,6 +531,146 @@ TEST_F(DemoHostTest, PrintAnOrderAndExportTheListToCsv) {
   host.stop();
   // The export was the user's to keep: it outlives the program.
   EXPECT_TRUE(std::filesystem::exists(csv));
+}
+
+// Runs `act` on the next modal dialog of this type once it is shown.
+template <typename Dialog>
+void when_shown(std::function<void(Dialog&)> act) {
+  auto* poll = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+    auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (!d && ++*tries < 500) return;
+    poll->stop();
+    poll->deleteLater();
+    if (d) act(*d);
+  });
+  poll->start(10);
+}
+
+TEST_F(DemoHostTest, CustomerBrowseSortsFiltersEditsAndKeepsItsViewAcrossARestart) {
+  const int port = host.start_behind_telnetd();
+  start_client(port);
+  auto header_click = [&](int section, int id) {
+    client.app->grid_ui()->menu_answer = [id](GridColumn&, QMenu&) { return id; };
+    ScreenWindow* w = window_of(kBrowse);
+    auto* grid = QtScreenUi::view_of(*w)->findChild<FieldDataGrid*>();
+    ASSERT_TRUE(grid);
+    GridHeader* h = grid->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionPosition(section) + 5, h->height() / 2));
+  };
+  auto view_command = [&](const char* text) {
+    auto* menu = client.app->main_frame()->menuBar()->findChild<QMenu*>("view menu");
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions())
+      if (a->text() == text) a->trigger();
+  };
+  Driver d(host);
+  d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
+  d.run({
+      {"browse", [&] { return action_wait_on(kMenu); },
+       [&] { key(kMenu, "button 31", Qt::Key_B); }},
+      {"sort by name", [&] { return action_wait_on(kBrowse); },
+       [&] { header_click(1, grid_ids::kNewAscending); }},
+      {"filter the city",
+       [&] { return action_wait_on(kBrowse) && host.has_event("browse sort 100000 rows"); },
+       [&] {
+         when_shown<ColumnFilterDlg>([](ColumnFilterDlg& f) {
+           QTest::keyClicks(f.value(), "Oslo");
+           QTest::keyClick(&f, Qt::Key_Return);
+         });
+         header_click(2, grid_ids::kFilter);
+       }},
+      {"page down",
+       [&] { return action_wait_on(kBrowse) && host.events().back().find("browse filter") == 0; },
+       [&] { key(kBrowse, "button 71", Qt::Key_PageDown); }},
+      {"edit a name", [&] { return action_wait_on(kBrowse); },
+       [&] { click(kBrowse, "button 71"); }},
+      {"type the name", [&] { return input_in(kBrowse, 62); },
+       [&] {
+         type(kBrowse, "edit 62", "Zed Test");
+         key(kBrowse, "edit 62", Qt::Key_Return);
+       }},
+      {"save the view and close", [&] { return action_wait_on(kBrowse); },
+       [&] {
+         when_shown<SaveScreenViewDlg>([](SaveScreenViewDlg& v) {
+           QTest::keyClicks(v.edit(), "Oslo");
+           QTest::keyClick(&v, Qt::Key_Return);
+         });
+         view_command("&Save As");
+         view_command("Make Current View The &Default");
+         key(kBrowse, "button 71", Qt::Key_Escape);
+       }},
+      {"exit", [&] { return action_wait_on(kMenu); }, [&] { key(kMenu, "button 31", Qt::Key_X); }},
+  });
+  ASSERT_TRUE(run_to_the_end(d)) << "stopped at: " << d.at() << "\n" << host.log_text();
+  const Strings replies = host.replies();
+  auto has = [&replies](const std::string& r) {
+    return std::find(replies.begin(), replies.end(), r) != replies.end();
+  };
+  EXPECT_TRUE(has("\\eno62I1F\\r")) << host.log_text();
+  EXPECT_TRUE(has("\\enf63I1F;Oslo\\r")) << host.log_text();
+  bool edited = false;
+  for (const std::string& e : host.events())
+    edited = edited || std::regex_match(e, std::regex("browse name C\\d{6} Zed Test"));
+  EXPECT_TRUE(edited) << host.log_text();
+  const std::string view_key = "Software\\VESTRA\\ScreenSettings\\demo\\customers";
+  std::string initial, sort, filter;
+  ASSERT_TRUE(
+      client.reg.get_string(vestra::registry::Hive::CurrentUser, view_key, "InitialView", initial)
+          .ok());
+  EXPECT_EQ(initial, "Oslo");
+  ASSERT_TRUE(
+      client.reg
+          .get_string(vestra::registry::Hive::CurrentUser, view_key + "\\Oslo", "SortCols", sort)
+          .ok());
+  EXPECT_EQ(sort, "11/1 ");
+  ASSERT_TRUE(client.reg
+                  .get_string(vestra::registry::Hive::CurrentUser, view_key + "\\Oslo",
+                              "FilterValues_38", filter)
+                  .ok());
+  EXPECT_EQ(filter, "Oslo");
+  ASSERT_TRUE(pump_until([&] { return !client.connected(); }, 20000));
+
+  // A new client: the browse opens in its default view, and the host, asking
+  // for the grid's view, sorts and filters as before.
+  const std::size_t before = host.replies().size();
+  client.app.reset();
+  // The login dialog has opened before in this run: its next opening logs in.
+  client.start(std::vector<ClientRun::DialogAction>(client.forms.size() + 1,
+                                                    [](LoginDialog& d) { d.press_login(); }),
+               {dir.file("demo.INI")});
+  Driver again(host);
+  again.give_up = [&] { client.session().screen.fields().cancel_requests(); };
+  again.run({
+      {"browse", [&] { return action_wait_on(kMenu); },
+       [&] { key(kMenu, "button 31", Qt::Key_B); }},
+      {"close", [&] { return action_wait_on(kBrowse); },
+       [&] { key(kBrowse, "button 71", Qt::Key_Escape); }},
+      {"exit", [&] { return action_wait_on(kMenu); }, [&] { key(kMenu, "button 31", Qt::Key_X); }},
+  });
+  ASSERT_TRUE(pump_until(
+                  [&] {
+                    return again.stuck() || (again.done() && host.events().back() == "end" &&
+                                             host.replies().size() > before + 3);
+                  },
+                  90000) &&
+              !again.stuck())
+      << "stopped at: " << again.at() << "\n"
+      << host.log_text();
+  const Strings second = host.replies();
+  std::string rest;
+  for (std::size_t i = before; i < second.size(); ++i)
+    rest += second[i] + "\n";
+  EXPECT_NE(
+      rest.find("\\enf\\r\n\\enf63I1F;Oslo\\r\n\\enf1F\\r\n\\eno\\r\n\\eno62I1F\\r\n\\eno1F\\r\n"),
+      std::string::npos)
+      << rest;
+  EXPECT_EQ(client.app->views()->current(*window_of(kMenu)), "") << "the menu has no views";
+  ASSERT_TRUE(pump_until([&] { return !client.connected(); }, 20000));
+  host.stop();
 }
 
 }  // namespace
