@@ -570,6 +570,7 @@ void ClientApp::create_screen_ui() {
   fh.screen_font = [this] { return make_font(settings_.normal_font); };
   fh.terminal_font = [this] { return make_font(settings_.fixed_font); };
   fh.main_window = [this] { return static_cast<QWidget*>(main_frame_.get()); };
+  fh.navigation_bar = [this] { return settings_.navigation_control; };
   // Named pictures (file items) come through the picture store, where the
   // host's pushed images wait; inline data is decoded where it is shown.
   fh.pictures = [this](const ContentsItem& item) {

@@ -10,10 +10,13 @@
 #include "client/grid/grid_column_win.h"
 #include "client/grid/grid_header.h"
 #include "client/grid/grid_layer.h"
-#include "client/grid/grid_navigation_bar.h"
 #include "client/grid/qt_grid_ui.h"
 #include "client/screen/field_flags.h"
+#include "client/screen/grid_navigation_bar.h"
+#include "client/screen/push_button.h"
+#include "client/screen/qt_screen_ui.h"
 #include "client/screen/screen_types.h"
+#include "client/screen/vestra_mdi_win.h"
 
 namespace veslink {
 

@@ -353,7 +353,7 @@ void QtFieldUi::show_button(ScreenField& f, NativeControl& n, QWidget* parent) {
 void QtFieldUi::show_area(ScreenField& f, NativeControl& n, QWidget* parent) {
   auto* a = qobject_cast<ScrollingAreaWin*>(n.widget.data());
   if (!a) {
-    a = new ScrollingAreaWin(*this, f, parent);
+    a = new ScrollingAreaWin(*this, f, parent, hooks_.navigation_bar && hooks_.navigation_bar());
     n.widget = a;
   }
   a->refresh();

@@ -51,8 +51,9 @@ struct QtFieldHooks {
   std::function<QFont()> terminal_font;
   std::function<QWidget*()> main_window;  // where the date calendar opens
   // The main frame's Copy Field command armed the next click on a field.
-  std::function<bool()> button_theme;  // push buttons drawn by the style
-  PictureSource pictures;              // the picture store (load_picture when unset)
+  std::function<bool()> button_theme;    // push buttons drawn by the style
+  std::function<bool()> navigation_bar;  // "vestra_vscroll": scrolling areas get the bar
+  PictureSource pictures;                // the picture store (load_picture when unset)
 };
 
 class QtFieldUi : public QObject, public FieldUi {

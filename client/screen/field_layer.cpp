@@ -225,6 +225,12 @@ void FieldLayer::area_scrolled(ScreenField& area, int selector) {
   ScreenWindow& w = *area.window;
   KeyQueue& keys = model_.keys;
   if (!keys.waiting() || model_.current_window() != &w || !keys.empty()) return;
+  // The navigation bar's end buttons go to the start or end of the list
+  // whoever scrolls.
+  if (selector == 5 || selector == 6) {
+    keys.push(selector == 5 ? -36 : -37);
+    return;
+  }
   if (w.flags & window_flag::kHostScrolling) {
     EventValues& v = in().events;
     v.target = area.number;

@@ -149,7 +149,8 @@ class FieldLayer {
   void choice_button_clicked(ScreenField& button);
   // A click or double click in a scrolling area at a cell of its window.
   void area_clicked(ScreenField& area, int window_column, int window_row, bool double_click);
-  // The area's scroll bar: 1 line up, 2 line down, 3 page up, 4 page down.
+  // The area's scroll bar or navigation bar: 1 line up, 2 line down, 3 page
+  // up, 4 page down, 5 the start, 6 the end.
   void area_scrolled(ScreenField& area, int selector);
   // The wheel over the area: `notches` up (positive) or down, at most 4.
   void area_wheel(ScreenField& area, int notches);

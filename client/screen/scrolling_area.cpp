@@ -13,6 +13,7 @@
 #include "client/screen/field_controls.h"
 #include "client/screen/field_flags.h"
 #include "client/screen/field_layer.h"
+#include "client/screen/grid_navigation_bar.h"
 #include "client/screen/screen_model.h"
 
 namespace veslink {
@@ -25,7 +26,8 @@ QColor qcolour(ColourRef c) {
 constexpr int kEdge = 2;
 }  // namespace
 
-ScrollingAreaWin::ScrollingAreaWin(QtFieldUi& ui, ScreenField& field, QWidget* parent)
+ScrollingAreaWin::ScrollingAreaWin(QtFieldUi& ui, ScreenField& field, QWidget* parent,
+                                   bool navigation)
     : QFrame(parent), FieldLink(ui, field) {
   setObjectName(QStringLiteral("area %1").arg(field.number));
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -35,6 +37,16 @@ ScrollingAreaWin::ScrollingAreaWin(QtFieldUi& ui, ScreenField& field, QWidget* p
   inside_->setObjectName("area inside");
   inside_->installEventFilter(this);
   inside_->setAttribute(Qt::WA_OpaquePaintEvent);
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (navigation) {
+    // The same buttons as beside a grid, moving within the host's list; an
+    // area has no sort, so "Find a record" stays disabled.
+    navigation_ = new GridNavigationBar(extent, extent, this);
+    navigation_->pressed = [this](int b) {
+      if (field_) ui_.layer().area_scrolled(*field_, b);
+    };
+    return;
+  }
   bar_ = new QScrollBar(Qt::Vertical, this);
   bar_->setObjectName("area scroll bar");
   bar_->setRange(1, 100);
@@ -50,12 +62,18 @@ void ScrollingAreaWin::resizeEvent(QResizeEvent* e) {
   QFrame::resizeEvent(e);
   const QRect in = contentsRect();
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  bar_->setGeometry(in.right() + 1 - bar, in.top(), bar, in.height());
+  const QRect side(in.right() + 1 - bar, in.top(), bar, in.height());
+  if (bar_) bar_->setGeometry(side);
+  if (navigation_) navigation_->setGeometry(side);
   inside_->setGeometry(in.left(), in.top(), std::max(0, in.width() - bar), in.height());
 }
 
 void ScrollingAreaWin::refresh() {
   if (!field_) return;
+  if (navigation_) {
+    navigation_->set_percent(field_->extra.indicator);
+    return;
+  }
   const QSignalBlocker block(bar_);
   bar_->setValue(field_->extra.indicator);
   inside_->update();

@@ -29,7 +29,6 @@
 #include "client/grid/grid_header.h"
 #include "client/grid/grid_ids.h"
 #include "client/grid/grid_layer.h"
-#include "client/grid/grid_navigation_bar.h"
 #include "client/grid/grid_progress_win.h"
 #include "client/grid/qt_grid_ui.h"
 #include "client/grid/screen_views.h"
@@ -39,12 +38,15 @@
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_controls.h"
 #include "client/screen/field_layer.h"
+#include "client/screen/grid_navigation_bar.h"
 #include "client/screen/key_wait.h"
 #include "client/screen/qt_screen_ui.h"
 #include "client/screen/saved_window_size.h"
 #include "client/screen/screen_commands.h"
 #include "client/screen/screen_model.h"
 #include "client/screen/screen_win.h"
+#include "client/screen/scrolling_area.h"
+#include "client/screen/vestra_mdi_win.h"
 #include "client/terminal/char_screen.h"
 #include "client/terminal/function_keys.h"
 #include "platform/registry/registry.h"
@@ -77,7 +79,9 @@ class GridWindows : public ::testing::Test {
     ui_ = std::make_unique<QtScreenUi>(model_, main_, *area_, reg_, style_, std::move(h));
     model_.set_ui(ui_.get());
     model_.set_registry(&reg_);
-    fields_ = std::make_unique<QtFieldUi>(model_.fields(), style_);
+    QtFieldHooks fh;
+    fh.navigation_bar = [this] { return navigation_; };
+    fields_ = std::make_unique<QtFieldUi>(model_.fields(), style_, std::move(fh));
     layer().set_ui(fields_.get());
     layer().wait_for_events = [this] { return wait_for_key_event(model_.keys); };
     in_.ui.cancel_input_requests = [this] { layer().cancel_requests(); };
@@ -443,6 +447,30 @@ TEST_F(GridNavigation, TheBarsButtonsScroll) {
   EXPECT_FALSE(bar->button(GridNavigationBar::Find)->isEnabled()) << "no column shows a direction";
   feed(ESC "muf10P52I1S\r");
   EXPECT_TRUE(bar->button(GridNavigationBar::Find)->isEnabled());
+}
+
+// A scrolling area gets the same bar; its buttons scroll the area.
+TEST_F(GridNavigation, AScrollingAreaHasTheBarToo) {
+  feed(ESC "mcf10P60I5T30W2X10Y5H\r");
+  ScreenWin* view = QtScreenUi::view_of(*model_.find_window(10));
+  auto* area = view->findChild<ScrollingAreaWin*>("area 60");
+  ASSERT_TRUE(area);
+  EXPECT_FALSE(area->scroll_bar());
+  GridNavigationBar* bar = area->navigation_bar();
+  ASSERT_TRUE(bar);
+  feed(ESC "mrt10P60I1H\r");
+  EXPECT_FALSE(bar->button(GridNavigationBar::PreviousPage)->isEnabled());
+  EXPECT_TRUE(bar->button(GridNavigationBar::NextPage)->isEnabled());
+  EXPECT_FALSE(bar->button(GridNavigationBar::Find)->isEnabled());
+  model_.set_current_window(model_.find_window(10));
+  during(ESC "mib10P\r",
+         [bar] { QTest::mouseClick(bar->button(GridNavigationBar::NextPage), Qt::LeftButton); });
+  EXPECT_EQ(take_sent(), "\x1bK");
+  during(ESC "mib10P\r",
+         [bar] { QTest::mouseClick(bar->button(GridNavigationBar::End), Qt::LeftButton); });
+  EXPECT_EQ(take_sent(),
+            "\x1b"
+            "E");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The navigation bar's buttons, their arrows and their places.
-#include "client/grid/grid_navigation_bar.h"
+#include "client/screen/grid_navigation_bar.h"
 
 #include <QPainter>
 #include <QPainterPath>
