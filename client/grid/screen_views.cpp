@@ -32,6 +32,9 @@ ScreenViews::ScreenViews(GridLayer& grids) : grids_(grids) {
   // A window's view lives with its grid: a window made later at the same
   // address starts afresh.
   grids_.last_grid_gone = [this](ScreenWindow& w) { window_gone(w); };
+  // Closing a frame would lose the changed sort and filter: the user is asked
+  // first, whatever the host then decides about the close.
+  grids_.model().services.frame_closing = [this](ScreenWindow& w) { ask_to_save(w); };
 }
 
 ScreenViews::~ScreenViews() {
@@ -39,6 +42,7 @@ ScreenViews::~ScreenViews() {
   grids_.view_changed = nullptr;
   grids_.first_grid_made = nullptr;
   grids_.last_grid_gone = nullptr;
+  grids_.model().services.frame_closing = nullptr;
 }
 
 std::string ScreenViews::current(const ScreenWindow& w) const {

@@ -335,6 +335,7 @@ void ScreenModel::set_current_window(ScreenWindow* w) {
 }
 
 CloseDecision ScreenModel::close_requested(ScreenWindow& w) {
+  if (services.frame_closing) services.frame_closing(w);
   const CloseDecision d = request_window_close(in_, w.number, &w == current_window_, w.hidden());
   if (d == CloseDecision::CloseAtOnce) destroy_window(w);
   return d;

@@ -48,6 +48,9 @@ struct ScreenServices {
   // The data grid of a window answers the view query with its filter and
   // sort replies; false when it has nothing to send.
   std::function<bool(ScreenWindow&, HostReplies&)> send_grid_view;
+  // The user closes a window's frame: its named view may want saving before
+  // the host hears of the close.
+  std::function<void(ScreenWindow&)> frame_closing;
 };
 
 // The one block caret of the host windows.

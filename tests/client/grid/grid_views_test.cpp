@@ -232,6 +232,45 @@ TEST_F(GridViews, ChangedSettingsAskBeforeLeaving) {
   EXPECT_EQ(views.current(window()), "");
 }
 
+// Closing the frame asks the same question as leaving the view: Yes keeps
+// the sort in the view, No drops the mark, and an unchanged view is closed
+// without a question.
+TEST_F(GridViews, ClosingAFrameAsksToSaveChangedSettings) {
+  struct Case {
+    bool sort_first;
+    msg::Answer answer;
+    bool asked;
+    const char* saved_sort;  // "SortCols" of the view afterwards, "" for none
+  };
+  for (const Case& c :
+       {Case{true, msg::Answer::Yes, true, "12/1 "}, Case{true, msg::Answer::No, true, ""},
+        Case{false, msg::Answer::Yes, false, ""}}) {
+    (void)r.delete_key(reg::Hive::CurrentUser, window_settings_key("cust/browse", "Mine"));
+    GridHarness g{3};
+    g.grids.set_registry(&r);
+    ScreenViews views(g.grids);
+    views.ask_name = [](const std::string&) { return std::optional<std::string>("Mine"); };
+    g.feed(ESC "mtw10I;cust/browse\r" ESC "mcf10P30I3T10W5X15Y;OK\r" ESC "muw10I65536F\r");
+    for (std::uint32_t n : {51, 52, 53})
+      g.feed(ESC "muf10P" + std::to_string(n) + "I524288F\r");
+    ScreenWindow& w = *g.window(10);
+    ASSERT_TRUE(views.save_as(w));
+    (void)r.delete_value(reg::Hive::CurrentUser, window_settings_key("cust/browse", "Mine"),
+                         "SortCols");
+    if (c.sort_first) g.act([&] { g.grids.column_command(g.column(52), 32802); });
+    boxes.clear();
+    boxes.answer(c.answer);
+    g.model.close_requested(w);
+    EXPECT_EQ(!boxes.texts().empty(), c.asked);
+    if (c.asked)
+      EXPECT_EQ(boxes.texts().front(),
+                "Sort/Filter settings have changed.\nSave settings for view?");
+    const auto saved = values("Mine");
+    EXPECT_EQ(saved.count("SortCols") ? saved.at("SortCols") : std::string(), c.saved_sort);
+    EXPECT_FALSE(views.changed(w));
+  }
+}
+
 TEST_F(GridViews, ANewWindowOpensInItsInitialView) {
   set({}, "InitialView", "Wide");
   set("Wide", "DataGrid", "12/150 1/60 30/70 ");
