@@ -39,6 +39,7 @@
 #include "client/screen/root_window.h"
 #include "client/screen/screen_commands.h"
 #include "client/screen/screen_model.h"
+#include "client/screen/vestra_mdi_win.h"
 #include "client/services/dde_service.h"
 #include "client/services/local_services.h"
 #include "client/services/qt_job_timer.h"
@@ -619,6 +620,10 @@ void ClientApp::create_screen_ui() {
         (void)reg_.set_string(vestra::registry::Hive::CurrentUser, key, "WindowSize", size);
         break;
       }
+  };
+  views_->apply_frame_size = [](ScreenWindow& w, SavedSize size) {
+    if (VestraMDIWin* frame = QtScreenUi::frame_of(w))
+      frame->take_view_size(QSize(size.width, size.height));
   };
   add_view_menus(main_frame_->menuBar(), model, *grid_layer_, *views_,
                  [this] { return host_screen_active(); });

@@ -44,6 +44,8 @@ FieldDataGrid::FieldDataGrid(QtGridUi& ui, DataGrid& grid, bool navigation, QWid
   header_ = new GridHeader(inside_);
   header_->setFont(ui.font());
   header_->viewport()->installEventFilter(this);
+  // The host window grows and shrinks with its frame: the grid follows.
+  if (parent) parent->installEventFilter(this);
   connect(header_, &QHeaderView::sectionMoved, this,
           [this](int logical, int from, int to) { section_moved(logical, from, to); });
   connect(header_, &QHeaderView::sectionResized, this,
@@ -129,12 +131,20 @@ void FieldDataGrid::place() {
   const ScreenField& f = *grid_->field;
   const int side = bar_extent();
   const int total = grid_->total_width();
-  const int width = f.pixels.width + side + 2 * kEdge;
+  // A frame the user or a view made wider than its computed size widens the
+  // grid by as much, so the extra room shows more of the columns.
+  const int width = f.pixels.width + extra_width() + side + 2 * kEdge;
   int height = f.pixels.height + 2 * kEdge - 1;
   if (total > f.pixels.width) height += bar_extent();
   setGeometry(f.pixels.left, f.pixels.top, width, height);
   setVisible(!(f.flags & field_flag::kHidden));
   layout_columns();
+}
+
+int FieldDataGrid::extra_width() const {
+  if (!grid_ || !grid_->field->window) return 0;
+  const VestraMDIWin* frame = QtScreenUi::frame_of(*grid_->field->window);
+  return frame ? frame->extra_width() : 0;
 }
 
 void FieldDataGrid::resizeEvent(QResizeEvent* e) {
@@ -272,6 +282,10 @@ void FieldDataGrid::take_wheel(QWheelEvent* e) {
 }
 
 bool FieldDataGrid::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == parentWidget()) {
+    if (e->type() == QEvent::Resize) place();
+    return false;
+  }
   if (header_ && watched == inside_ && e->type() == QEvent::Wheel) {
     take_wheel(static_cast<QWheelEvent*>(e));
     return true;

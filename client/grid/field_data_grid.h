@@ -63,6 +63,7 @@ class FieldDataGrid : public QFrame {
   void section_resized(int logical, int old_size, int new_size);
   void section_clicked(int logical);
   int visible_width() const;
+  int extra_width() const;
 
   QtGridUi& ui_;
   DataGrid* grid_;

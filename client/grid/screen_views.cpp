@@ -35,6 +35,8 @@ ScreenViews::ScreenViews(GridLayer& grids) : grids_(grids) {
   // Closing a frame would lose the changed sort and filter: the user is asked
   // first, whatever the host then decides about the close.
   grids_.model().services.frame_closing = [this](ScreenWindow& w) { ask_to_save(w); };
+  // A user's resize belongs to the view on show, not always to the standard one.
+  grids_.model().services.current_view = [this](const ScreenWindow& w) { return current(w); };
 }
 
 ScreenViews::~ScreenViews() {
@@ -43,6 +45,7 @@ ScreenViews::~ScreenViews() {
   grids_.first_grid_made = nullptr;
   grids_.last_grid_gone = nullptr;
   grids_.model().services.frame_closing = nullptr;
+  grids_.model().services.current_view = nullptr;
 }
 
 std::string ScreenViews::current(const ScreenWindow& w) const {
@@ -85,13 +88,23 @@ void ScreenViews::grid_created(ScreenWindow& w) {
   State& s = state(w);
   s.view = initial_view(w);
   s.changed = false;
-  if (!s.view.empty() && title_changed) title_changed(w);
+  if (s.view.empty()) return;  // the frame was made at the standard view's size
+  if (title_changed) title_changed(w);
+  apply_saved_size(w);
+}
+
+void ScreenViews::apply_saved_size(ScreenWindow& w) {
+  reg::Registry* r = grids_.registry();
+  if (!r || !apply_frame_size || !grids_.first_grid(w)) return;
+  if (const std::optional<SavedSize> size = read_window_size(*r, w.tag, current(w)))
+    apply_frame_size(w, *size);
 }
 
 void ScreenViews::become(ScreenWindow& w, const std::string& name, bool restore) {
   state(w).view = name;
   if (title_changed) title_changed(w);
   if (!restore) return;
+  apply_saved_size(w);
   if (DataGrid* g = grids_.first_grid(w)) grids_.restore_grid_settings(*g, false);
 }
 

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/screen/window_geometry.h"
+
 namespace vestra::registry {
 class Registry;
 }
@@ -60,6 +62,9 @@ class ScreenViews {
   std::function<void(ScreenWindow&)> title_changed;
   // The frame's outer size is to be kept as "WindowSize" of the view key.
   std::function<void(ScreenWindow&, const std::string& key)> store_frame_size;
+  // A view was loaded whose "WindowSize" parsed: the frame takes it when it
+  // is no smaller than the window's computed size either way.
+  std::function<void(ScreenWindow&, SavedSize)> apply_frame_size;
 
  private:
   struct State {
@@ -68,6 +73,7 @@ class ScreenViews {
   };
   State& state(const ScreenWindow& w) { return states_[&w]; }
   void become(ScreenWindow& w, const std::string& name, bool restore);
+  void apply_saved_size(ScreenWindow& w);
 
   GridLayer& grids_;
   std::unordered_map<const ScreenWindow*, State> states_;

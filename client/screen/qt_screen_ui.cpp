@@ -260,7 +260,9 @@ void QtScreenUi::user_resized(VestraMDIWin& frame, QSize size) {
   if (!w || w->tag.empty() || model_.interpreter().programs.tree_mode()) return;
   if (!w->has_grid() && !(w->flags & wf::kRememberSize)) return;
   const QSize computed = frame.computed_size();
-  store_window_size(reg_, w->tag, std::string_view(), size.width(), size.height(), computed.width(),
+  const std::string view =
+      model_.services.current_view ? model_.services.current_view(*w) : std::string();
+  store_window_size(reg_, w->tag, view, size.width(), size.height(), computed.width(),
                     computed.height());
 }
 

@@ -51,6 +51,8 @@ struct ScreenServices {
   // The user closes a window's frame: its named view may want saving before
   // the host hears of the close.
   std::function<void(ScreenWindow&)> frame_closing;
+  // The name of the window's current view, empty for the standard view.
+  std::function<std::string(const ScreenWindow&)> current_view;
 };
 
 // The one block caret of the host windows.

@@ -3,9 +3,11 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "client/screen/screen_model.h"
 #include "client/screen/screen_win.h"
+#include "client/screen/window_geometry.h"
 
 namespace veslink {
 
@@ -27,6 +29,24 @@ void VestraMDIWin::place(const QRect& rect) {
   placing_ = true;
   setGeometry(rect);
   placing_ = false;
+}
+
+bool VestraMDIWin::take_view_size(QSize saved) {
+  if (saved.width() < computed_.width() || saved.height() < computed_.height()) return false;
+  if (isMaximized() || isMinimized()) return false;
+  const QWidget* area = parentWidget();
+  const QSize room = area ? area->size() : saved;
+  const QRect old = geometry();
+  const FramePosition p =
+      recentre_frame(PixelRect{old.x(), old.y(), old.width(), old.height()}, saved.width(),
+                     saved.height(), room.width(), room.height());
+  place(QRect(p.left, p.top, saved.width(), saved.height()));
+  return true;
+}
+
+int VestraMDIWin::extra_width() const {
+  if (computed_.width() <= 0) return 0;
+  return std::max(0, width() - computed_.width());
 }
 
 void VestraMDIWin::closeEvent(QCloseEvent* e) {

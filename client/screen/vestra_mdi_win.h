@@ -33,6 +33,12 @@ class VestraMDIWin : public QMdiSubWindow {
 
   // Moves and sizes the frame for the host; not a user's resize.
   void place(const QRect& rect);
+  // A loaded view's saved size: taken only when it is no smaller than the
+  // computed size either way, with the frame's middle kept inside the work
+  // area. False when the size was refused.
+  bool take_view_size(QSize saved);
+  // How much wider than its computed size the user or a view made the frame.
+  int extra_width() const;
 
   // A user resize of a tagged window: store or drop its "WindowSize".
   std::function<void(VestraMDIWin&, QSize)> user_resized;

@@ -100,4 +100,15 @@ FramePosition place_frame(int placement, int w, int h, const PixelRect& cells,
   return p;
 }
 
+FramePosition recentre_frame(const PixelRect& frame, int new_width, int new_height, int area_width,
+                             int area_height) {
+  auto axis = [](int start, int old_size, int new_size, int area) {
+    int p = start + old_size / 2 - new_size / 2;
+    if (p + new_size > area) p = area - new_size;
+    return std::max(0, p);
+  };
+  return {axis(frame.left, frame.width, new_width, area_width),
+          axis(frame.top, frame.height, new_height, area_height)};
+}
+
 }  // namespace veslink

@@ -67,4 +67,10 @@ struct FramePosition {
 FramePosition place_frame(int placement, int frame_width, int frame_height, const PixelRect& cells,
                           const WorkArea& area);
 
+// A frame given a view's larger saved size keeps its middle where it was,
+// moved left or up as far as it must to stay inside the area, never to
+// negative coordinates.
+FramePosition recentre_frame(const PixelRect& frame, int new_width, int new_height, int area_width,
+                             int area_height);
+
 }  // namespace veslink

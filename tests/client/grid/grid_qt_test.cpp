@@ -430,6 +430,44 @@ TEST_F(GridWindows, SaveScreenViewDialogAndTheViewMenu) {
   EXPECT_FALSE(grid().sorted());
 }
 
+// A view's saved size is given to the frame when the view loads, and the
+// grid takes the extra width; a size below the computed one is refused; a
+// user's resize then belongs to the view on show.
+TEST_F(GridWindows, AViewsSavedSizeWidensTheFrameAndTheGrid) {
+  ScreenWindow& w = *model_.find_window(10);
+  ScreenViews views(grids_);
+  views.apply_frame_size = [](ScreenWindow& win, SavedSize size) {
+    if (VestraMDIWin* f = QtScreenUi::frame_of(win))
+      f->take_view_size(QSize(size.width, size.height));
+  };
+  VestraMDIWin* frame = QtScreenUi::frame_of(w);
+  ASSERT_TRUE(frame);
+  const QSize computed = frame->computed_size();
+  ASSERT_EQ(frame->size(), computed);
+  const int grid_width = window()->width();
+  auto set_size = [this](const char* view, QSize size) {
+    ASSERT_TRUE(reg_.set_string(vestra::registry::Hive::CurrentUser,
+                                window_settings_key("cust/browse", view), "WindowSize",
+                                std::to_string(size.width()) + "/" + std::to_string(size.height()))
+                    .ok());
+  };
+  set_size("Wide", computed + QSize(120, 30));
+  set_size("Narrow", computed + QSize(-1, 50));
+  model_.set_current_window(&w);
+  during(ESC "mib10P\r", [&] { views.load(w, "Wide"); });
+  EXPECT_EQ(frame->size(), computed + QSize(120, 30));
+  EXPECT_GE(frame->x(), 0);
+  EXPECT_GE(frame->y(), 0);
+  EXPECT_EQ(window()->width(), grid_width + 120) << "the grid takes the extra width";
+  during(ESC "mib10P\r", [&] { views.load(w, "Narrow"); });
+  EXPECT_EQ(frame->size(), computed + QSize(120, 30)) << "narrower than computed: refused";
+  frame->resize(computed + QSize(60, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(window()->width(), grid_width + 60);
+  EXPECT_EQ(read_window_size(reg_, "cust/browse", "Narrow")->width, computed.width() + 60)
+      << "stored in the view on show, not the standard view";
+}
+
 class GridNavigation : public GridWindows {
  protected:
   GridNavigation() : GridWindows(true) {}

@@ -103,6 +103,27 @@ TEST(WindowGeometry, CentredPlacementStaysInsideAndRightOfTheTree) {
   EXPECT_EQ(p.top, 0);
 }
 
+// A frame enlarged by a view keeps its middle, and is moved left or up only
+// as far as the area needs, never past its top-left corner.
+TEST(WindowGeometry, RecentredFrameStaysInsideTheArea) {
+  struct Case {
+    PixelRect frame;
+    int width, height;
+    FramePosition expected;
+  };
+  const Case cases[] = {
+      {{300, 200, 200, 100}, 300, 140, {250, 180}},  // middle kept
+      {{700, 500, 200, 100}, 300, 140, {500, 460}},  // would run past the right and bottom
+      {{10, 5, 200, 100}, 300, 140, {0, 0}},         // would start left of and above the area
+      {{100, 100, 200, 100}, 900, 700, {0, 0}},      // larger than the area: at its corner
+  };
+  for (const Case& c : cases) {
+    const FramePosition p = recentre_frame(c.frame, c.width, c.height, 800, 600);
+    EXPECT_EQ(p.left, c.expected.left) << c.frame.left;
+    EXPECT_EQ(p.top, c.expected.top) << c.frame.top;
+  }
+}
+
 TEST(SavedWindowSize, ParsesWidthSlashHeightOnly) {
   struct Case {
     const char* text;
