@@ -1,8 +1,10 @@
 // The grid's header control and the small images of its sections.
 #include "client/grid/grid_header.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include "client/screen/field_flags.h"
 #include "client/screen/field_text.h"
@@ -138,6 +140,27 @@ void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
   QRect box(rect.right() - w, rect.top(), w, rect.height());
   p->fillRect(box.adjusted(1, 2, -1, -2), palette().button());
   paint_header_image(*p, box, image);
+}
+
+std::optional<GridHeader::Tip> GridHeader::tip_at(int x) const {
+  const int logical = logicalIndexAt(x);
+  if (logical < 0 || logical >= static_cast<int>(columns_.size())) return std::nullopt;
+  const GridColumn* c = columns_[static_cast<std::size_t>(logical)];
+  if (!c || c->title.empty()) return std::nullopt;
+  return Tip{field_qstring(c->title.substr(0, 79)), sectionViewportPosition(logical)};
+}
+
+bool GridHeader::viewportEvent(QEvent* e) {
+  if (e->type() != QEvent::ToolTip) return QHeaderView::viewportEvent(e);
+  auto* help = static_cast<QHelpEvent*>(e);
+  // At the item's left edge, so the tip reads as the item's full title.
+  if (const std::optional<Tip> tip = tip_at(help->pos().x())) {
+    QToolTip::showText(viewport()->mapToGlobal(QPoint(tip->left, help->pos().y())), tip->text,
+                       viewport());
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
 }
 
 }  // namespace veslink

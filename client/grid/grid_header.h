@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <optional>
 #include <vector>
 
 #include "client/grid/grid_model.h"
@@ -20,9 +21,18 @@ class GridHeader : public QHeaderView {
   void rebuild(const DataGrid& g);
   GridColumn* column_at_visual(int visual) const;
   int visual_of(const GridColumn* c) const;
+  // The tool tip over viewport x: the title of the section there (at most
+  // 79 characters) and the section's left edge; nothing outside the
+  // sections or for an empty title.
+  struct Tip {
+    QString text;
+    int left = 0;
+  };
+  std::optional<Tip> tip_at(int x) const;
 
  protected:
   void paintSection(QPainter* p, const QRect& rect, int logical) const override;
+  bool viewportEvent(QEvent* e) override;
 
  private:
   QStandardItemModel model_;

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
@@ -466,6 +468,23 @@ TEST_F(GridWindows, AViewsSavedSizeWidensTheFrameAndTheGrid) {
   EXPECT_EQ(window()->width(), grid_width + 60);
   EXPECT_EQ(read_window_size(reg_, "cust/browse", "Narrow")->width, computed.width() + 60)
       << "stored in the view on show, not the standard view";
+}
+
+// Over the header the tip is the item's title, at the item's left edge.
+TEST_F(GridWindows, HeaderItemsShowTheirTitlesAsTips) {
+  GridHeader* header = window()->header();
+  const int city =
+      header->sectionViewportPosition(header->logicalIndex(header->visual_of(&column(52))));
+  const std::optional<GridHeader::Tip> tip = header->tip_at(city + 5);
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->text, "City");
+  EXPECT_EQ(tip->left, city);
+  EXPECT_FALSE(header->tip_at(header->length() + 50)) << "beyond the last item";
+  QHelpEvent help(QEvent::ToolTip, QPoint(city + 5, 3),
+                  header->viewport()->mapToGlobal(QPoint(city + 5, 3)));
+  QApplication::sendEvent(header->viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), "City");
+  QToolTip::hideText();
 }
 
 class GridNavigation : public GridWindows {
