@@ -7,11 +7,13 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "client/grid/value_list.h"
@@ -56,6 +58,19 @@ bool values_accepted(QWidget* owner, const QString& text, int code) {
   r.buttons = vestra::messages::Buttons::Ok;
   vestra::messages::show_message(r);
   return false;
+}
+// "&Help", also pressed by F1, runs the dialog's help when it has one.
+QPushButton* add_help_button(QDialog* dialog, QDialogButtonBox* buttons,
+                             const std::function<void()>& help) {
+  QPushButton* b = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+  b->setObjectName("help");
+  b->setAutoDefault(false);
+  QObject::connect(b, &QPushButton::clicked, dialog, [&help] {
+    if (help) help();
+  });
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+  QObject::connect(f1, &QShortcut::activated, b, &QPushButton::click);
+  return b;
 }
 }  // namespace
 
@@ -145,6 +160,7 @@ ColumnFilterDlg::ColumnFilterDlg(const DataGrid& g, const GridColumn& c, int lev
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &ColumnFilterDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &ColumnFilterDlg::reject);
+  help_button_ = add_help_button(this, buttons, help);
   layout->addWidget(buttons);
   connect(remove_, &QPushButton::clicked, this, [this] {
     comparison_->setCurrentIndex(0);
@@ -215,6 +231,7 @@ HighlightRulesDlg::HighlightRulesDlg(const GridColumn& c, int level, QWidget* pa
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &HighlightRulesDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &HighlightRulesDlg::reject);
+  help_button_ = add_help_button(this, buttons, help);
   layout->addWidget(buttons);
   update_enabling();
   rows_[0].value->setFocus();

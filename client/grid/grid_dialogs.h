@@ -52,6 +52,9 @@ class ColumnFilterDlg : public QDialog {
   ColourButton* text_colour() const { return text_; }
   ColourButton* background_colour() const { return background_; }
   QPushButton* remove_filter() const { return remove_; }
+  QPushButton* help_button() const { return help_button_; }
+  // "&Help" (and F1): the help topic of the grid's filters.
+  std::function<void()> help;
 
   void accept() override;
 
@@ -65,6 +68,7 @@ class ColumnFilterDlg : public QDialog {
   ColourButton* text_;
   ColourButton* background_;
   QPushButton* remove_;
+  QPushButton* help_button_;
   FilterChoice choice_;
 };
 
@@ -82,11 +86,15 @@ class HighlightRulesDlg : public QDialog {
   };
   const Row& row(int i) const { return rows_[static_cast<std::size_t>(i)]; }
   QCheckBox* match_case() const { return match_case_; }
+  QPushButton* help_button() const { return help_button_; }
+  // "&Help" (and F1): the help topic of the grid's filters.
+  std::function<void()> help;
 
   void accept() override;
 
  private:
   void update_enabling();
+  QPushButton* help_button_;
 
   std::array<Row, kHighlightRules> rows_{};
   QCheckBox* match_case_;

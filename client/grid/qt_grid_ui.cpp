@@ -153,6 +153,7 @@ void QtGridUi::open_column_menu(GridColumn& c, const QPoint& global) {
   QWidget* owner = window_of(*c.grid);
   if (id == ids::kFilter) {
     ColumnFilterDlg dialog(*c.grid, c, level, owner);
+    dialog.help = [this] { open_filter_help(); };
     if (dialog.exec() == QDialog::Accepted)
       layer_.filter_chosen(c, dialog.choice());
     else
@@ -162,6 +163,7 @@ void QtGridUi::open_column_menu(GridColumn& c, const QPoint& global) {
   if (id == ids::kHighlight) {
     if (!layer_.highlight_enabled(c)) return;
     HighlightRulesDlg dialog(c, level, owner);
+    dialog.help = [this] { open_filter_help(); };
     if (dialog.exec() == QDialog::Accepted)
       layer_.highlight_chosen(c, dialog.choice());
     else
@@ -169,6 +171,11 @@ void QtGridUi::open_column_menu(GridColumn& c, const QPoint& global) {
     return;
   }
   layer_.column_command(c, id);
+}
+
+void QtGridUi::open_filter_help() {
+  // Sorting and filtering are described with the desktop's overview.
+  layer_.model().open_help("desktop", 4);
 }
 
 void QtGridUi::progress(int kind) {

@@ -56,6 +56,8 @@ class QtGridUi : public QObject, public GridUi {
   // before it returns. Tests may answer it instead.
   void open_column_menu(GridColumn& c, const QPoint& global);
   std::function<int(GridColumn&, QMenu&)> menu_answer;  // an id, or 0 for none
+  // "&Help" of the filter and highlight dialogs.
+  void open_filter_help();
   // The progress window: 0 closes it, else it opens with the kind.
   void progress(int kind);
   GridProgressWin* progress_window() const;

@@ -37,10 +37,6 @@ void set_status_message(ScreenModel& m, std::string_view text, bool raised, bool
   m.frame_changed();
 }
 
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
 }  // namespace
 
 void mail_mark(ScreenModel& m, const GuiCall& call) {
@@ -118,17 +114,7 @@ void frame_services(ScreenModel& m, const GuiCall& call) {
 }
 
 void open_help(ScreenModel& m, const GuiCall& call) {
-  const std::optional<HelpFile> file = find_help_file(call.string.value_or(std::string_view()),
-                                                      call.params.I, m.help_directory(), exists);
-  if (!file) {
-    msg::show_notice("VESTRA", kManualsMissing, msg::Icon::Warning);
-    return;
-  }
-  // The old help viewer opened its files only at a given topic.
-  if (file->kind == HelpFile::Kind::Hlp && file->context == 0) return;
-  if (!m.ui().open_document(file->path))
-    msg::show_notice("VESTRA", "The help file " + file->path + " could not be opened.",
-                     msg::Icon::Warning);
+  m.open_help(call.string.value_or(std::string_view()), call.params.I);
 }
 
 void query_value(ScreenModel& m, const GuiCall& call) {

@@ -2,10 +2,12 @@
 #include "client/screen/screen_model.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/help_files.h"
+#include "platform/messages/message_box.h"
 #include "platform/registry/registry.h"
 
 namespace veslink {
@@ -373,6 +375,24 @@ void ScreenModel::gui_mode_left() {
   destroy_caret();
   keys.clear();
   fields_->gui_mode_left();
+}
+
+void ScreenModel::open_help(std::string_view name, std::uint32_t context) {
+  namespace msg = vestra::messages;
+  const auto exists = [](const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+  };
+  const std::optional<HelpFile> file = find_help_file(name, context, help_directory(), exists);
+  if (!file) {
+    msg::show_notice("VESTRA", kManualsMissing, msg::Icon::Warning);
+    return;
+  }
+  // The old help viewer opened its files only at a given topic.
+  if (file->kind == HelpFile::Kind::Hlp && file->context == 0) return;
+  if (!ui_->open_document(file->path))
+    msg::show_notice("VESTRA", "The help file " + file->path + " could not be opened.",
+                     msg::Icon::Warning);
 }
 
 }  // namespace veslink

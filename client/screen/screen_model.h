@@ -159,6 +159,9 @@ class ScreenModel {
 
   // The help directory, read once per run.
   const std::string& help_directory();
+  // Opens help file `name` (empty: the manuals' own) at `context` with the
+  // desktop's handler; a missing or unopenable file is told to the user.
+  void open_help(std::string_view name, std::uint32_t context);
 
   // GUI mode ended: the caret goes and typed-ahead keys are forgotten.
   void gui_mode_left();

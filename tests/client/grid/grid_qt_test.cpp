@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -485,6 +487,41 @@ TEST_F(GridWindows, HeaderItemsShowTheirTitlesAsTips) {
   QApplication::sendEvent(header->viewport(), &help);
   EXPECT_EQ(QToolTip::text(), "City");
   QToolTip::hideText();
+}
+
+// "&Help" of both dialogs, by F1 or a click, opens the desktop help file.
+TEST_F(GridWindows, DialogsHelpOpensTheDesktopHelpFile) {
+  const std::string dir = dir_.path() + "/manuals";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/desktop.chm") << "help";
+  ASSERT_TRUE(reg_.set_string(vestra::registry::Hive::LocalMachine,
+                              "Software\\VESTRA\\User Manuals", "INSTALL_DIR", dir)
+                  .ok());
+  std::vector<std::string> opened;
+  ui_->document_opener = [&opened](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  };
+  grid_ui_->menu_answer = [](GridColumn&, QMenu&) { return ids::kFilter; };
+  when_shown<ColumnFilterDlg>([](ColumnFilterDlg& d) {
+    EXPECT_EQ(d.help_button()->text(), "&Help");
+    QTest::keyClick(&d, Qt::Key_F1);
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  during(ESC "mib10P\r", [this] {
+    grid_ui_->open_column_menu(column(52), QPoint(10, 10));
+    QTest::mouseClick(column_win(52), Qt::LeftButton, {}, cell(2));
+  });
+  grid_ui_->menu_answer = [](GridColumn&, QMenu&) { return ids::kHighlight; };
+  when_shown<HighlightRulesDlg>([](HighlightRulesDlg& d) {
+    QTest::mouseClick(d.help_button(), Qt::LeftButton);
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  during(ESC "mib10P\r", [this] {
+    grid_ui_->open_column_menu(column(52), QPoint(10, 10));
+    QTest::mouseClick(column_win(52), Qt::LeftButton, {}, cell(2));
+  });
+  EXPECT_EQ(opened, (std::vector<std::string>{dir + "/desktop.chm", dir + "/desktop.chm"}));
 }
 
 class GridNavigation : public GridWindows {
