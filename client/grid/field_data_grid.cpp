@@ -147,6 +147,15 @@ int FieldDataGrid::extra_width() const {
   return frame ? frame->extra_width() : 0;
 }
 
+void FieldDataGrid::enterEvent(QEnterEvent* e) {
+  QFrame::enterEvent(e);
+  // A button of the host window left for the grid may not have been told
+  // (a fast move, a wait that took the pointer): none stays lit.
+  if (QWidget* host = parentWidget())
+    for (HostPushButton* b : host->findChildren<HostPushButton*>())
+      b->end_hover();
+}
+
 void FieldDataGrid::resizeEvent(QResizeEvent* e) {
   QFrame::resizeEvent(e);
   layout_columns();

@@ -54,6 +54,7 @@ class FieldDataGrid : public QFrame {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -74,6 +74,12 @@ void HostPushButton::enterEvent(QEnterEvent*) {
   update();
 }
 
+void HostPushButton::end_hover() {
+  if (!over_) return;
+  over_ = false;
+  update();
+}
+
 void HostPushButton::leaveEvent(QEvent*) {
   over_ = false;
   update();

@@ -29,6 +29,8 @@ class HostPushButton : public QAbstractButton, public FieldLink {
  public:
   HostPushButton(QtFieldUi& ui, ScreenField& field, NativeControl& native, QWidget* parent);
   bool mouse_over() const { return over_; }
+  // The pointer went somewhere that does not tell the button it left.
+  void end_hover();
   // The look of the last paint (tests).
   ButtonLook last_look() const { return last_; }
 

@@ -44,6 +44,7 @@
 #include "client/screen/field_layer.h"
 #include "client/screen/grid_navigation_bar.h"
 #include "client/screen/key_wait.h"
+#include "client/screen/push_button.h"
 #include "client/screen/qt_screen_ui.h"
 #include "client/screen/saved_window_size.h"
 #include "client/screen/screen_commands.h"
@@ -522,6 +523,23 @@ TEST_F(GridWindows, DialogsHelpOpensTheDesktopHelpFile) {
     QTest::mouseClick(column_win(52), Qt::LeftButton, {}, cell(2));
   });
   EXPECT_EQ(opened, (std::vector<std::string>{dir + "/desktop.chm", dir + "/desktop.chm"}));
+}
+
+// The pointer over the grid ends a button's hover highlight; the middle
+// button on a grid is Enter.
+TEST_F(GridWindows, PointerOverTheGridAndTheMiddleButton) {
+  ScreenWin* view = QtScreenUi::view_of(*model_.find_window(10));
+  auto* button = view->findChild<HostPushButton*>("button 30");
+  ASSERT_TRUE(button);
+  QEnterEvent over(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
+  QApplication::sendEvent(button, &over);
+  ASSERT_TRUE(button->mouse_over());
+  QEnterEvent into_grid(QPointF(5, 5), QPointF(5, 5), window()->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(window(), &into_grid);
+  EXPECT_FALSE(button->mouse_over());
+  during(ESC "mib10P\r",
+         [this] { QTest::mouseClick(column_win(53), Qt::MiddleButton, {}, cell(3)); });
+  EXPECT_EQ(take_sent(), "\r");
 }
 
 class GridNavigation : public GridWindows {
