@@ -14,7 +14,7 @@ namespace {
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
     s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
     s.remove_suffix(1);
   return s;
 }
@@ -91,6 +91,12 @@ std::string createFinalTxtFileForExcel(const BasicSettings& settings, const std:
   for (const MergeItem& item : settings.merge_items)
     values.emplace_back(item.fields.size(), std::string(" "));
 
+  auto is_heading = [&](std::string_view line) {
+    for (const std::string& h : settings.heading_lines)
+      if (trimmed(h) == trimmed(line) && !trimmed(line).empty()) return true;
+    return false;
+  };
+
   bool in_options = false;
   std::string raw;
   while (std::getline(in, raw)) {
@@ -111,6 +117,8 @@ std::string createFinalTxtFileForExcel(const BasicSettings& settings, const std:
       if (!text.empty() && line.find(text) != std::string_view::npos) excluded = true;
     if (excluded) continue;
     if (settings.remove_blank_lines && only_blanks(line)) continue;
+    // The heading lines repeat on every page: their rows are at the top.
+    if (is_heading(line)) continue;
 
     bool header = false;
     for (std::size_t i = 0; i < settings.merge_items.size(); ++i) {

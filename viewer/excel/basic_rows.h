@@ -43,7 +43,9 @@ inline constexpr const char kOptionsSelected[] = "Options Selected";
 // the sheet as themselves. No breaks: the whole line is one cell, untouched.
 std::vector<std::string> cut_at_breaks(std::string_view line, const std::vector<int>& breaks);
 
-// Writes the row file `row_path` from the report text `text_path`. Returns
+// Writes the row file `row_path` from the report text `text_path`; report
+// lines that read as a chosen heading line (the heading repeated on each
+// page) give no rows of their own. Returns
 // the user's message, empty on success; the row file is deleted first and
 // not left half written on failure.
 std::string createFinalTxtFileForExcel(const BasicSettings& settings, const std::string& text_path,

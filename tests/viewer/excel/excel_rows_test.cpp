@@ -79,8 +79,9 @@ TEST(BasicRows, FinalFileFromAllSettings) {
             "<North><4000 Hardware      4539.98>\n"
             "<South><4001 Training       996.63>\n");
 
-  // Column breaks cut headings and lines alike; without the flags the
-  // options and the blank line stay; a field before its header is a blank.
+  // Column breaks cut headings and lines alike; the heading line is not
+  // repeated as data; without the flags the options and the blank line
+  // stay; a field before its header is a blank.
   s.column_breaks = {5, 19};
   s.remove_blank_lines = false;
   s.remove_options_selected = false;
@@ -91,7 +92,6 @@ TEST(BasicRows, FinalFileFromAllSettings) {
             "<><><Item><Description><Amount>\n"
             "< >< ><Optio><ns Selected><>\n"
             "< >< ><Per><iod: Q1><>\n"
-            "<North><><Item><Description><Amount>\n"
             "<North><><4000><Hardware><4539.98>\n"
             "<North><><><><>\n"
             "<South><><4001><Training><996.63>\n");
