@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -23,6 +24,7 @@
 #include "client/connection/connection_manager.h"
 #include "client/connection/login_dialog.h"
 #include "client/navigation/navigation_commands.h"
+#include "client/navigation/qt_picture.h"
 #include "client/prefs/fonts.h"
 #include "client/protocol/host_commands.h"
 #include "client/protocol/interpreter.h"
@@ -34,7 +36,11 @@
 #include "client/screen/screen_commands.h"
 #include "client/screen/screen_model.h"
 #include "client/services/dde_service.h"
+#include "client/services/local_services.h"
+#include "client/services/qt_job_timer.h"
+#include "client/services/qt_program_waits.h"
 #include "client/services/service_commands.h"
+#include "client/services/slave_print_dialog.h"
 #include "client/services/slave_print_job.h"
 #include "client/settings/client_texts.h"
 #include "client/settings/settings_registry.h"
@@ -64,11 +70,18 @@ constexpr int kEditPaste = 57637;
 }  // namespace
 
 ClientApp::ClientApp(vestra::registry::Registry& reg, std::vector<std::string> words)
-    : reg_(reg), words_(std::move(words)), update_hooks_(default_update_hooks()) {
+    : reg_(reg),
+      words_(std::move(words)),
+      picture_decoder_(std::make_unique<QtPictureDecoder>()),
+      image_cache_(std::make_unique<vestra::urlcache::UrlCache>(
+          vestra::urlcache::UrlCache::default_directory())),
+      pictures_(std::make_unique<PictureStore>(*picture_decoder_, *image_cache_)),
+      update_hooks_(default_update_hooks()) {
   if (words_.empty()) words_.push_back(std::string());
 }
 
 ClientApp::~ClientApp() {
+  stop_dde();
   style_.remove_listener(style_listener_);
   release_screen_ui();
   unwire_interpreter();
@@ -196,8 +209,7 @@ void ClientApp::client_init() {
   if (!create_connection()) return;
   wire_interpreter();
 
-  if (!register_dde_service("veslink_dde", state_.dde_error))
-    std::fprintf(stderr, "veslink: DDE service not available: %s\n", state_.dde_error.c_str());
+  start_dde();
 
   vestra::events::post_command(terminal_, ids::ID_CONNECT);
   emit startupFinished();
@@ -425,7 +437,9 @@ void ClientApp::build_menus() {
         window_up},
        {kEditPaste, "&Paste\tCtrl+V", edit(Edit::Paste, &TerminalWin::paste), copy_enabled}});
   main_frame_->add_menu("&Settings", {{ids::ID_COMMUNICATIONS, "C&ommunications",
-                                       [this] { communications_command(); }, [] { return true; }}});
+                                       [this] { communications_command(); }, [] { return true; }},
+                                      {ids::ID_SLAVE_PRINTING, "&Slave Printing...",
+                                       [this] { slave_printing_command(); }, [] { return true; }}});
   main_frame_->add_menu(
       "&Host",
       {{ids::ID_RESEQUENCE, "Rese&quence Server", [this] { resequence_server_command(); }, gui},
@@ -456,6 +470,56 @@ void ClientApp::communications_command() {
                    }},
                   main_frame_.get());
   comm.exec();
+}
+
+void ClientApp::start_dde() {
+  Interpreter& in = session_->interpreter;
+  ScreenModel& model = session_->screen;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  dde_transport_ = std::make_unique<DBusDdeTransport>(bus);
+  services_->dde.set_transport(dde_transport_.get());
+  LaunchHooks hooks;
+  hooks.accepting = [this, &in, &model] {
+    return connection_ && connection_->connected() && in.gui_mode && in.programs.level() >= 2 &&
+           model.keys.waiting();
+  };
+  hooks.wait_running = [&model] { return model.keys.waiting(); };
+  hooks.queue_code = [&model](std::int16_t code) { model.keys.push(code); };
+  dde_launches_ = std::make_unique<DdeLaunchServer>(in, std::move(hooks));
+  if (!register_dde_service(bus, kDdeServiceName, state_.dde_error)) {
+    std::fprintf(stderr, "veslink: DDE service not available: %s\n", state_.dde_error.c_str());
+    return;
+  }
+  dde_server_ = std::make_unique<DBusDdeServer>(*dde_launches_);
+  if (!dde_server_->export_on(bus)) {
+    state_.dde_error = "the topic's object cannot be exported";
+    std::fprintf(stderr, "veslink: DDE service not available: %s\n", state_.dde_error.c_str());
+  }
+}
+
+void ClientApp::stop_dde() {
+  // The conversations close first, then the service goes from the bus.
+  if (services_) services_->dde.close_all();
+  if (dde_server_) {
+    dde_server_->withdraw();
+    QDBusConnection::sessionBus().interface()->unregisterService(
+        QString::fromStdString(dde_bus_name(kDdeServiceName)));
+  }
+  dde_server_.reset();
+  dde_launches_.reset();
+  if (services_) services_->dde.set_transport(nullptr);
+  dde_transport_.reset();
+}
+
+void ClientApp::slave_printing_command() {
+  SlavePrintDialog dialog({settings_, spooler_->queues(),
+                           [this] {
+                             if (print_job_ && (print_job_->open() || print_job_->close_pending()))
+                               print_job_->close_now();
+                           },
+                           [this] { return write_slave_settings(settings_, reg_); }},
+                          main_frame_.get());
+  dialog.exec();
 }
 
 void ClientApp::resequence_server_command() {
@@ -502,6 +566,14 @@ void ClientApp::create_screen_ui() {
   fh.screen_font = [this] { return make_font(settings_.normal_font); };
   fh.terminal_font = [this] { return make_font(settings_.fixed_font); };
   fh.main_window = [this] { return static_cast<QWidget*>(main_frame_.get()); };
+  // Named pictures (file items) come through the picture store, where the
+  // host's pushed images wait; inline data is decoded where it is shown.
+  fh.pictures = [this](const ContentsItem& item) {
+    if (item.kind != ItemKind::File) return LoadedPicture{load_picture(item), nullptr};
+    PictureStore::Lease lease = pictures_->load(item.value);
+    QImage image = image_of(lease.get());
+    return LoadedPicture{std::move(image), std::move(lease)};
+  };
   field_ui_ = std::make_unique<QtFieldUi>(model.fields(), style_, std::move(fh));
   FieldLayer& fields = model.fields();
   fields.set_ui(field_ui_.get());
@@ -589,9 +661,22 @@ void ClientApp::wire_interpreter() {
     exit_process(1);
   };
   screen_commands::install(in.routes, model);
-  service_commands::install(in.routes);
-  navigation_commands::install(in.routes);
-  print_job_ = std::make_unique<SlavePrintJob>(settings_);
+  services_ = std::make_unique<LocalServices>(reg_);
+  services_->utility_base_directory = state_.utility_base_directory;
+  program_waits_ = std::make_unique<QtProgramWaits>([this] {
+    if (!main_frame_) return;
+    main_frame_->raise();
+    main_frame_->activateWindow();
+  });
+  services_->waits = program_waits_.get();
+  model.services.start_local_utility = [this] {
+    start_local_utility(services_->utility_base_directory,
+                        static_cast<unsigned long long>(main_frame_->winId()), *program_waits_);
+  };
+  service_commands::install(in.routes, *services_);
+  navigation_commands::install(in.routes, *pictures_);
+  job_timer_ = std::make_unique<QtJobTimer>();
+  print_job_ = std::make_unique<SlavePrintJob>(settings_, spooler_.get(), job_timer_.get());
   in.printing.set_sink(print_job_.get());
 }
 

@@ -21,6 +21,8 @@
 #include "client/prefs/display_style.h"
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
+#include "platform/spooler/print_spooler.h"
+#include "platform/urlcache/url_cache.h"
 
 class QMdiSubWindow;
 
@@ -33,6 +35,14 @@ class QtScreenUi;
 class QtFieldUi;
 class TerminalWin;
 class SlavePrintJob;
+struct LocalServices;
+class QtProgramWaits;
+class QtJobTimer;
+class DBusDdeTransport;
+class DdeLaunchServer;
+class DBusDdeServer;
+class QtPictureDecoder;
+class PictureStore;
 
 // What start-up keeps for the life of the process.
 struct StartupState {
@@ -78,6 +88,11 @@ class ClientApp : public QObject {
   void communications_command();
   void resequence_server_command();
   void send_interrupt_command();
+  // The Slave Printing dialog (32844).
+  void slave_printing_command();
+  // The DDE service on the session bus and the host's conversations.
+  void start_dde();
+  void stop_dde();
 
   ClientSettings& settings() { return settings_; }
   StartupState& state() { return state_; }
@@ -125,6 +140,10 @@ class ClientApp : public QObject {
   // Before every window: the windows paint with the style and show the
   // session, so both go after them.
   DisplayStyle style_;
+  // Before the windows too: their controls hold leases of its pictures.
+  std::unique_ptr<QtPictureDecoder> picture_decoder_;
+  std::unique_ptr<vestra::urlcache::UrlCache> image_cache_;
+  std::unique_ptr<PictureStore> pictures_;
   std::unique_ptr<ClientSession> session_;
   int style_listener_ = 0;
   UpdateHooks update_hooks_;
@@ -136,7 +155,15 @@ class ClientApp : public QObject {
   std::unique_ptr<QtScreenUi> screen_ui_;
   std::unique_ptr<QtFieldUi> field_ui_;  // after screen_ui_: goes first
   std::unique_ptr<ConnectionManager> connection_;
+  std::unique_ptr<vestra::spooler::PrintSpooler> spooler_ =
+      std::make_unique<vestra::spooler::CupsSpooler>();
+  std::unique_ptr<QtJobTimer> job_timer_;
   std::unique_ptr<SlavePrintJob> print_job_;
+  std::unique_ptr<QtProgramWaits> program_waits_;
+  std::unique_ptr<LocalServices> services_;
+  std::unique_ptr<DBusDdeTransport> dde_transport_;
+  std::unique_ptr<DdeLaunchServer> dde_launches_;
+  std::unique_ptr<DBusDdeServer> dde_server_;
   std::function<void(int)> exit_handler_;
 };
 

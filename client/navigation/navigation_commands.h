@@ -1,15 +1,12 @@
-// The picture store's entry for ESC msi: store a picture pushed by the host
-// or say whether one is there. Until the store exists no picture is ever
-// available: a query answers 0 (the host then sends the picture again) and
-// a stored picture is not kept. The picture store fills it in.
+// The navigation folder's command entries: ESC msi stores a picture the
+// host pushes ahead of use, or says whether one is available.
 #pragma once
 
+#include "client/navigation/picture_store.h"
 #include "client/protocol/gui_routes.h"
 
 namespace veslink::navigation_commands {
 
-void store_picture(const GuiCall& call);  // msi
-
-void install(GuiRoutes& routes);
+void install(GuiRoutes& routes, PictureStore& pictures);
 
 }  // namespace veslink::navigation_commands

@@ -111,6 +111,8 @@ struct LocalRoutes {
   // ESC mpd removed a program: its transfer files and DDE conversations go
   // with it (the screen model's part is the DeleteProgram route).
   std::function<void(std::uint32_t program)> program_deleted;
+  // The connection closed and every program went with it.
+  std::function<void()> session_closed;
 };
 
 struct GuiRoutes {

@@ -215,6 +215,7 @@ void Interpreter::session_closed() {
   insert_mode = false;
   set_enhanced_mode(false);
   programs.clear();
+  if (routes.local.session_closed) routes.local.session_closed();
   events = EventValues{};
   printing.reset();
 }

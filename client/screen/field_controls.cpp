@@ -130,13 +130,22 @@ void QtFieldUi::ensure_images(ScreenField& f) {
   NativeControl& n = native_of(f);
   if (n.loaded_from == f.contents && !n.loaded_from.empty()) return;
   n.loaded_from = f.contents;
+  auto load = [this, &n](const ContentsItem& item, std::size_t slot) {
+    if (item.empty()) {
+      n.leases[slot].reset();
+      return QImage();
+    }
+    if (!hooks_.pictures) return load_picture(item);
+    LoadedPicture loaded = hooks_.pictures(item);
+    n.leases[slot] = std::move(loaded.lease);
+    return loaded.image;
+  };
   if (f.type == ft::kPicture) {
-    n.picture = load_picture(f.extra.picture);
+    n.picture = load(f.extra.picture, 0);
     return;
   }
   for (std::size_t i = 0; i < n.images.size(); ++i)
-    n.images[i] =
-        f.extra.button.images[i].empty() ? QImage() : load_picture(f.extra.button.images[i]);
+    n.images[i] = load(f.extra.button.images[i], i + 1);
 }
 
 LayoutSizes QtFieldUi::sizes() {

@@ -12,12 +12,14 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "client/prefs/display_style.h"
 #include "client/screen/field_colours.h"
 #include "client/screen/field_fonts.h"
 #include "client/screen/field_ui.h"
+#include "client/screen/picture_loader.h"
 #include "client/terminal/terminal_colours.h"
 
 #include <QCalendarWidget>
@@ -37,8 +39,10 @@ struct NativeControl {
   int font_entry = -1;
   QImage picture;                // a picture field's image
   std::array<QImage, 5> images;  // a push button's images
-  std::string loaded_from;       // the contents the images were read from
-  bool multi_line = false;       // the kind of edit the widget was made as
+  // The picture store's leases of the images above (picture, then buttons).
+  std::array<std::shared_ptr<const void>, 6> leases;
+  std::string loaded_from;  // the contents the images were read from
+  bool multi_line = false;  // the kind of edit the widget was made as
   bool hidden_text = false;
 };
 
@@ -48,6 +52,7 @@ struct QtFieldHooks {
   std::function<QWidget*()> main_window;  // where the date calendar opens
   // The main frame's Copy Field command armed the next click on a field.
   std::function<bool()> button_theme;  // push buttons drawn by the style
+  PictureSource pictures;              // the picture store (load_picture when unset)
 };
 
 class QtFieldUi : public QObject, public FieldUi {

@@ -114,6 +114,14 @@ std::optional<std::string> UrlCache::entry_name(const std::string& url, std::int
   return r.file;
 }
 
+std::optional<std::int64_t> UrlCache::last_modified(const std::string& url,
+                                                    std::int64_t now) const {
+  Record r;
+  if (!read_record(record_path(key(url)), r) || r.url != url || r.expires <= now)
+    return std::nullopt;
+  return r.last_modified;
+}
+
 std::optional<std::string> UrlCache::lookup(const std::string& url, std::int64_t now) const {
   auto name = entry_name(url, now);
   if (!name) return std::nullopt;

@@ -27,6 +27,8 @@ class UrlCache {
                     std::int64_t last_modified);
   // The local file of a committed entry that has not expired at `now`.
   std::optional<std::string> lookup(const std::string& url, std::int64_t now) const;
+  // The last-modified time a committed, unexpired entry was given.
+  std::optional<std::int64_t> last_modified(const std::string& url, std::int64_t now) const;
   // The local file behind a name handed out by `entry_name`, if committed.
   std::optional<std::string> file_of_name(const std::string& name, std::int64_t now) const;
   // The file name of the entry inside the directory ("<hash>.<ext>").

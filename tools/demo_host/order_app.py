@@ -8,11 +8,14 @@
 # the reference of that conversation.
 """The demo's order desk, driven over the screen protocol."""
 
+import base64
+
 from screen_protocol import (
     AREA, BOLD, BUTTON, CENTRED, CHECK, CHECKED, DEFAULT_BUTTON, EDIT, GROUP, PROMPT, RADIO,
     REASON_BACK_TAB, REASON_BUTTON, REASON_DOWN, REASON_FINISH, REASON_OK_BUTTON,
     REASON_OTHER_FIELD, REASON_UP, RIGHT_ALIGNED, ROW_FIELD, WINDOW_EDITED_ON_LEAVE,
-    WINDOW_FINISH_ALLOWED, WINDOW_HOST_SCROLLING, Replies, command, confirmation, message)
+    WINDOW_FINISH_ALLOWED, WINDOW_HOST_SCROLLING, PRINT_END, ESC_PRINT_START, Replies, command,
+    confirmation, launch, message)
 
 PROGRAM = 1
 LEVEL = 2  # F4 arrives as a finish (ESC F), keys as the newer replies
@@ -47,7 +50,8 @@ COLUMNS = [  # (value key, heading, column, width)
     ("number", "Order", 2, 6), ("customer", "Customer", 9, 21), ("item", "Item", 31, 17),
     ("quantity", "Qty", 49, 5), ("delivery", "Delivery", 55, 9),
 ]
-OPEN_BUTTON, NEW_BUTTON, CLOSE_BUTTON = 61, 62, 63
+OPEN_BUTTON, NEW_BUTTON, CLOSE_BUTTON, PRINT_BUTTON, EXPORT_BUTTON = 61, 62, 63, 64, 65
+EXPORT_FILE = 1  # the transfer file number of the CSV export
 
 # Where a form stop's input goes next.
 NEXT, PREV, STAY, FINISH, CANCEL = "next", "prev", "stay", "finish", "cancel"
@@ -453,6 +457,13 @@ class OrderApp:
                   Y=11, W=12))
         s(command("mcf", "&New", P=LIST, I=NEW_BUTTON, T=BUTTON, F=CENTRED, X=16, Y=11, W=12))
         s(command("mcf", "&Close", P=LIST, I=CLOSE_BUTTON, T=BUTTON, F=CENTRED, X=30, Y=11, W=12))
+        s(command("mcf", "&Print", P=LIST, I=PRINT_BUTTON, T=BUTTON, F=CENTRED, X=44, Y=11, W=9))
+        s(command("mcf", "E&xport", P=LIST, I=EXPORT_BUTTON, T=BUTTON, F=CENTRED, X=55, Y=11,
+                  W=9))
+        s(command("mhf", "Print the current order on the workstation's printer",
+                  P=LIST, I=PRINT_BUTTON))
+        s(command("mhf", "Export every order to a CSV file and open it", P=LIST,
+                  I=EXPORT_BUTTON))
 
     def fill_row(self, r):
         i = self.top + r
@@ -505,13 +516,19 @@ class OrderApp:
         self.show_position()
         while True:
             self.status("Up, Down, Page Up, Page Down or a click pick an order; "
-                        "Enter or Open opens it; Esc closes.")
+                        "Enter or Open opens it; P prints it; X exports; Esc closes.")
             self.send(command("mib", P=LIST))
             r = self.reply()
             action = self.list_action(r)
             if action == "close":
                 self.send(command("mdw", I=LIST))
                 return
+            if action == "print":
+                self.print_order(self.orders[self.current])
+                continue
+            if action == "export":
+                self.export_csv()
+                continue
             if action in ("open", "new"):
                 i = self.current
                 saved = self.order_form(self.orders[i] if action == "open" else None)
@@ -533,7 +550,8 @@ class OrderApp:
             elif r.name == "cancel":
                 return "close"
             elif r.name == "char":
-                return {"o": "open", "n": "new", "c": "close"}.get(r.text.lower())
+                return {"o": "open", "n": "new", "c": "close", "p": "print",
+                        "x": "export"}.get(r.text.lower())
             return None
         if r.kind == "scroll":
             # Scroll bar or wheel: 1 line up, 2 line down, 3 page up, 4 page down.
@@ -548,8 +566,68 @@ class OrderApp:
                     return "open"
             return None
         if r.kind == "button":
-            return {OPEN_BUTTON: "open", NEW_BUTTON: "new", CLOSE_BUTTON: "close"}.get(
-                r.number("I"))
+            return {OPEN_BUTTON: "open", NEW_BUTTON: "new", CLOSE_BUTTON: "close",
+                    PRINT_BUTTON: "print", EXPORT_BUTTON: "export"}.get(r.number("I"))
         if self.close_request(r, LIST):
             return "close"
         return None
+
+    # Printing and export ---------------------------------------------------------
+
+    def print_order(self, order):
+        """Slave printing: the order as plain text between ESC d# and ^T. Where
+        it goes (the default print queue, a queue, a file) is the
+        workstation's Slave Printing setting, not the application's."""
+        lines = [
+            "DEMO TRADING - DELIVERY NOTE",
+            "",
+            "Order:     " + order["number"],
+            "Customer:  " + order["customer"],
+            "Item:      " + order["item"],
+            "Quantity:  " + order["quantity"],
+            "Delivery:  " + order["delivery"],
+        ]
+        if order["notes"]:
+            lines.append("Notes:     " + order["notes"])
+        text = "\r\n".join(lines) + "\r\n\f"
+        self.send(ESC_PRINT_START, text.replace("\x14", ""), PRINT_END)
+        self.log.event("printed " + order["number"])
+        self.notice = "Order %s sent to the printer." % order["number"]
+
+    def export_csv(self):
+        """Every order into a temporary transfer file, then opened on the
+        workstation with the program that opens CSV files there."""
+        def field(value):
+            value = str(value)
+            if any(c in value for c in ',"\n'):
+                value = '"' + value.replace('"', '""') + '"'
+            return value
+        keys = ["number", "customer", "item", "quantity", "delivery", "gift_wrap",
+                "invoice_mail", "notes"]
+        rows = [",".join(keys)] + [",".join(field(o[k]) for k in keys) for o in self.orders]
+        data = ("\r\n".join(rows) + "\r\n").encode("latin-1", "replace")
+        self.send(command("mft", "orders.csv", I=EXPORT_FILE, F=1))
+        # Base64 pieces carry any byte; the last one is acknowledged, so the
+        # file is complete before its name is asked for.
+        piece = 3 * 1024
+        for start in range(0, len(data), piece):
+            last = start + piece >= len(data)
+            chunk = base64.b64encode(data[start:start + piece]).decode("ascii")
+            self.send(command("mft", "e," + chunk, I=EXPORT_FILE, F=19 if last else 9))
+        if not data or self.reply().kind != "result":
+            return
+        self.send(command("mft", I=EXPORT_FILE, F=7))
+        r = self.reply()
+        name = r.text if r.kind == "result" else None
+        # The user keeps the file: its entry goes, the file stays.
+        self.send(command("mft", I=EXPORT_FILE, F=11))
+        if not name:
+            self.send(message("The export file could not be written."))
+            return
+        self.send(launch('"' + name.replace('"', '""') + '"'))
+        answer = self.reply()
+        self.log.event("exported %s %s" % (name, answer.text))
+        if answer.kind == "key" and answer.text == "0":
+            self.notice = "Orders exported to %s." % name
+        else:
+            self.send(message("The orders are in %s, but no program could open it." % name))

@@ -57,6 +57,17 @@ def command(name, text=None, **numbers):
     return "".join(out)
 
 
+# Slave printing: ESC d# starts transparent printing, ^T ends it.
+ESC_PRINT_START = ESC + "d#"
+PRINT_END = "\x14"
+
+
+def launch(command_line, directory="", wait=False):
+    """ESC vx: start a local program or open a document; the client answers
+    one digit (0 started, 1 failed, 2 no such directory, 3 non-zero exit)."""
+    return ESC + "vx" + ("w" if wait else "") + ";" + directory + ";" + command_line + CR
+
+
 def message(text):
     """A plain message box (ESC vA with the default answer Y): OK only."""
     return ESC + "vAY;" + text + CR

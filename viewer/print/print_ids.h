@@ -12,7 +12,7 @@ constexpr int IDD_PREVIEW_SELECT = 234;        // "Select"
 constexpr int IDD_PRINT_REPORT_SETTING = 235;  // "Print Report Setting"
 constexpr int IDC_PRINT_MODE = 1185;
 // File -> "Save as PDF...": ours, beside the print commands.
-constexpr int ID_FILE_SAVE_AS_PDF = 32870;
+constexpr int ID_FILE_SAVE_AS_PDF = 32890;
 
 constexpr const char* kModeTexts[] = {"Print direct to printer", "Split report",
                                       "Print via local port"};

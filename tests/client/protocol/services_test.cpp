@@ -18,7 +18,8 @@ TEST(Services, FileExistsAndLocalFiles) {
   vestra::test::TempDir dir;
   const std::string path = dir.write("a.txt", std::string("line\r\n\x04x", 8));
   ProtocolHarness h(false);
-  service_commands::install(h.in.routes);
+  LocalServices services(vestra::registry::Registry::process());
+  service_commands::install(h.in.routes, services);
   h.feed(ESC "mre;" + path + "\r" ESC "mre;" + dir.file("none") + "\r" ESC "mre\r");
   EXPECT_EQ(h.take(), (std::vector<std::string>{"gui on", "reply \\enr1S\\r\\enr0S\\r\\enr0S\\r"}));
 
@@ -33,8 +34,8 @@ TEST(Services, FileExistsAndLocalFiles) {
   EXPECT_EQ(m.texts(), std::vector<std::string>{"Could not open '" + dir.file("missing") + "'"});
   EXPECT_EQ(h.take(), std::vector<std::string>{"reply \\x04\\r"});
 
-  // A local program cannot be started yet: the host hears so.
-  h.feed(ESC "vx;;anything\r");
+  // A program the search cannot find is not started: the host hears so.
+  h.feed(ESC "vx;;no-such-program-anywhere\r");
   EXPECT_EQ(h.take(), std::vector<std::string>{"reply 1"});
 }
 

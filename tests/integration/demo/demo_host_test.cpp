@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -463,6 +465,62 @@ TEST_F(DemoHostTest, ValidationPutsTheInputBackIntoTheFaultyFieldOnItsOwnTelnet)
   EXPECT_TRUE(host.has_event("order 1013 cancelled"));
   ASSERT_TRUE(pump_until([&] { return !client.connected(); }, 20000));
   host.stop();
+}
+
+TEST_F(DemoHostTest, PrintAnOrderAndExportTheListToCsv) {
+  // Slave printing into a file; the desktop's opener is a recording script.
+  const std::string printed = dir.file("printed.txt");
+  client.setting("slave_type", "file");
+  client.setting("slave_name", printed);
+  client.setting("slave_delay", "0");
+  vestra::test::TempDir tmp, bin;
+  const std::string opened = bin.file("opened.log");
+  const std::string opener =
+      bin.write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened + "'\n");
+  ::chmod(opener.c_str(), 0755);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::string old_tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
+  setenv("PATH", (bin.path() + ":" + old_path).c_str(), 1);
+  setenv("TMP", tmp.path().c_str(), 1);
+  const std::string csv = tmp.path() + "/cli" + std::to_string(::getpid()) + "_1.csv";
+
+  start_client(host.start_alone());
+  Driver d(host);
+  d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
+  d.run({
+      {"list", [&] { return action_wait_on(kMenu); }, [&] { key(kMenu, "button 31", Qt::Key_L); }},
+      {"print", [&] { return action_wait_on(kList); }, [&] { click(kList, "button 64"); }},
+      {"export", [&] { return action_wait_on(kList) && host.has_event("printed 1001"); },
+       [&] { key(kList, "button 61", Qt::Key_X); }},
+      {"close",
+       [&] { return action_wait_on(kList) && !host.with_prefix("event exported").empty(); },
+       [&] { key(kList, "button 61", Qt::Key_Escape); }},
+      {"exit", [&] { return action_wait_on(kMenu); },
+       [&] { key(kMenu, "button 31", Qt::Key_Escape); }},
+  });
+  const bool finished = run_to_the_end(d);
+  setenv("PATH", old_path.c_str(), 1);
+  if (old_tmp.empty()) {
+    unsetenv("TMP");
+  } else {
+    setenv("TMP", old_tmp.c_str(), 1);
+  }
+  ASSERT_TRUE(finished) << "stopped at: " << d.at() << "\n" << host.log_text();
+
+  EXPECT_EQ(host.replies(), (Strings{"\\env10F6.5V1S\\r", "l", "\\enb64I44X11Y\\r", "x",
+                                     "\\enr0S\\r", "\\enr;" + csv + "\\r", "0", "\\x1e", "\\x1e"}));
+  EXPECT_EQ(vestra::test::TempDir::read(printed),
+            "DEMO TRADING - DELIVERY NOTE\r\n\r\nOrder:     1001\r\nCustomer:  Harbour "
+            "Supplies\r\nItem:      Rope, 20 m\r\nQuantity:  3\r\nDelivery:  Standard\r\n\f");
+  const std::string exported = vestra::test::TempDir::read(csv);
+  EXPECT_EQ(exported.substr(0, exported.find("\r\n", exported.find("\r\n") + 2) + 2),
+            "number,customer,item,quantity,delivery,gift_wrap,invoice_mail,notes\r\n"
+            "1001,Harbour Supplies,\"Rope, 20 m\",3,Standard,False,True,\r\n");
+  EXPECT_EQ(vestra::test::TempDir::read(opened), csv + "\n");
+  ASSERT_TRUE(pump_until([&] { return !client.connected(); }, 20000));
+  host.stop();
+  // The export was the user's to keep: it outlives the program.
+  EXPECT_TRUE(std::filesystem::exists(csv));
 }
 
 }  // namespace
