@@ -1,6 +1,7 @@
 // The sink's bus objects.
 #include "tools/vesxls/sink_service.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QStringList>
@@ -68,8 +69,10 @@ void SinkTopic::Execute(const QString& command) {
 
 void SinkTopic::Poke(const QString& item, const QString& data) {
   if (state_.activity) state_.activity();
-  if (!sheet_ || !state_.book().poke(item.toStdString(), data.toStdString()))
+  if (!sheet_ || !state_.book().poke(item.toStdString(), data.toStdString())) {
+    std::cerr << "no such cell: " << item.toStdString() << std::endl;
     sendErrorReply(kNotProcessed, "no such cell: " + item);
+  }
 }
 
 QString SinkTopic::Request(const QString& item) {
@@ -80,6 +83,10 @@ QString SinkTopic::Request(const QString& item) {
 
 void SinkTopic::Disconnect() {
   if (state_.activity) state_.activity();
+}
+
+void BusWatch::gone() {
+  QCoreApplication::quit();
 }
 
 bool serve(QDBusConnection bus, SinkState& state, QObject* owner, std::string& error) {
@@ -101,6 +108,8 @@ bool serve(QDBusConnection bus, SinkState& state, QObject* owner, std::string& e
     error = std::string(kBusName) + " is served by another program";
     return false;
   }
+  bus.connect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local",
+              "Disconnected", new BusWatch(owner), SLOT(gone()));
   return true;
 }
 

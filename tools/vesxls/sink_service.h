@@ -61,6 +61,16 @@ class SinkTopic : public QObject, protected QDBusContext {
   bool sheet_;
 };
 
+// Ends the program when its bus goes away: a sink nobody can reach any more
+// has nothing left to do.
+class BusWatch : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+ public slots:
+  void gone();
+};
+
 // Claims the service's bus name and exports both topics. False with `error`
 // set when the name is taken or the bus is missing.
 bool serve(QDBusConnection bus, SinkState& state, QObject* owner, std::string& error);

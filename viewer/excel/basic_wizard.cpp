@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -60,8 +61,10 @@ class HeadingStep : public QWizardPage {
     list_->setObjectName("lines");
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     column->addWidget(list_);
+    connect(list_, &QListWidget::itemChanged, this, [this] { store(); });
   }
   void initializePage() override {
+    const QSignalBlocker quiet(list_);
     list_->clear();
     for (std::size_t i = 0; i < wizard_.lines().size(); ++i) {
       auto* item = new QListWidgetItem(QString::fromStdString(wizard_.lines()[i]), list_);
@@ -70,7 +73,6 @@ class HeadingStep : public QWizardPage {
                                  static_cast<int>(i)) > 0;
       item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
-    connect(list_, &QListWidget::itemChanged, this, [this] { store(); }, Qt::UniqueConnection);
   }
   void store() {
     settings_.heading_indexes.clear();
@@ -88,8 +90,8 @@ class ColumnsStep : public QWizardPage {
  public:
   ColumnsStep(BasicExportWizard& w, BasicWizardSettings& s) : wizard_(w) {
     auto* column = new QVBoxLayout(this);
-    column->addWidget(
-        new QLabel("Click to add a column break, right-click a break to remove it, drag to move it."));
+    column->addWidget(new QLabel(
+        "Click to add a column break, right-click a break to remove it, drag to move it."));
     ruler_ = new ColumnRuler(s.rows.column_breaks);
     ruler_->setObjectName("ruler");
     auto* scroll = new QScrollArea;
@@ -224,7 +226,8 @@ class MergeStep : public QWizardPage {
   }
   void initializePage() override {
     QString text;
-    for (const std::string& line : wizard_.lines()) text += QString::fromStdString(line) + "\n";
+    for (const std::string& line : wizard_.lines())
+      text += QString::fromStdString(line) + "\n";
     view_->setPlainText(text);
     show_items();
   }
@@ -234,7 +237,8 @@ class MergeStep : public QWizardPage {
     items_->clear();
     for (const MergeItem& m : settings_.rows.merge_items) {
       QString text = QString("%1 (column %2)").arg(QString::fromStdString(m.label)).arg(m.column);
-      for (const MergeField& f : m.fields) text += QString(" [%1, %2]").arg(f.start).arg(f.width);
+      for (const MergeField& f : m.fields)
+        text += QString(" [%1, %2]").arg(f.start).arg(f.width);
       items_->addItem(text);
     }
   }

@@ -31,12 +31,15 @@ void ColumnRuler::set_lines(std::vector<std::string> lines) {
 
 QSize ColumnRuler::sizeHint() const {
   std::size_t longest = 80;
-  for (const std::string& l : lines_) longest = std::max(longest, l.size());
+  for (const std::string& l : lines_)
+    longest = std::max(longest, l.size());
   return QSize(kMargin * 2 + static_cast<int>(longest + 1) * cw_,
                kMargin * 2 + static_cast<int>(lines_.size() + kRulerLines) * lh_);
 }
 
-int ColumnRuler::x_of(int column) const { return kMargin + column * cw_; }
+int ColumnRuler::x_of(int column) const {
+  return kMargin + column * cw_;
+}
 
 int ColumnRuler::column_at(int x) const {
   return std::max(1, (x - kMargin + cw_ / 2) / cw_);
@@ -70,7 +73,8 @@ void ColumnRuler::paintEvent(QPaintEvent*) {
     p.drawText(kMargin, kMargin + static_cast<int>(i + kRulerLines) * lh_ + m.ascent(),
                QString::fromStdString(lines_[i]));
   p.setPen(QPen(Qt::red, 1));
-  for (int b : breaks_) p.drawLine(x_of(b), kMargin, x_of(b), height());
+  for (int b : breaks_)
+    p.drawLine(x_of(b), kMargin, x_of(b), height());
 }
 
 void ColumnRuler::mousePressEvent(QMouseEvent* e) {

@@ -54,7 +54,8 @@ bool DBusDdeLink::wait_oldest() {
 }
 
 bool DBusDdeLink::flush() {
-  while (!pokes_.empty()) wait_oldest();
+  while (!pokes_.empty())
+    wait_oldest();
   return !poke_failed_;
 }
 

@@ -33,7 +33,9 @@ ExcelExportCommand::ExcelExportCommand(vestra::registry::Registry& registry, Exc
   };
 }
 
-ExcelExportCommand::~ExcelExportCommand() { files_.remove_all(); }
+ExcelExportCommand::~ExcelExportCommand() {
+  files_.remove_all();
+}
 
 bool ExcelExportCommand::enabled() const {
   // Pages of a live report come through the thin client; the export works

@@ -42,13 +42,19 @@ bool ExcelWorker::start(const ExportJob& job) {
     // shared one, and nothing here waits on the window's event loop.
     const QString name = QString("repscope-excel-%1").arg(reinterpret_cast<quintptr>(this));
     {
-      QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+      // The address as the environment gives it now: the bus library keeps
+      // the first session address it saw for the life of the process.
+      const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+      QDBusConnection bus = address.isEmpty()
+                                ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                                : QDBusConnection::connectToBus(QString::fromUtf8(address), name);
       DBusDdeLink link(bus);
       ExportWaits waits;
       waits.retry_ms = retry;
       waits.settle_ms = settle;
       waits.sleep = [this](int ms) {
-        for (int waited = 0; waited < ms && !progress_.cancel; waited += 50) QThread::msleep(50);
+        for (int waited = 0; waited < ms && !progress_.cancel; waited += 50)
+          QThread::msleep(50);
       };
       waits.start = [](const std::string& command) {
         QStringList words = QProcess::splitCommand(QString::fromStdString(command));

@@ -55,8 +55,8 @@ std::string pages_to_text(report::OpenReport& report, const std::string& xsl, in
                           const ExportFiles& files) {
   std::string message = cut_pages(report, from, to, files);
   if (!message.empty()) return message;
-  report::ReportError e = report::transformPage(files.excel_xml, xsl, files.html,
-                                                report.header.kind, files.ruler_temp);
+  report::ReportError e =
+      report::transformPage(files.excel_xml, xsl, files.html, report.header.kind, files.ruler_temp);
   if (e.ok()) e = text::convert_html_file(files.html, files.text);
   std::remove(files.html.c_str());
   return e.message();

@@ -48,7 +48,8 @@ std::string ask_template_name(QWidget* owner, vestra::registry::Registry& regist
   dialog.setObjectName(QString::number(ids::IDD_SAVE_TEMPLATE));
   dialog.setWindowTitle("Save Excel Template");
   auto* form = new QFormLayout(&dialog);
-  auto* name = new QLineEdit(QString::fromStdString(suggested.empty() ? "new_Template" : suggested));
+  auto* name =
+      new QLineEdit(QString::fromStdString(suggested.empty() ? "new_Template" : suggested));
   name->setObjectName("name");
   form->addRow("Template &name:", name);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -82,7 +83,8 @@ class PagesStep : public QWizardPage {
     to_ = new QLineEdit;
     from_->setObjectName(QString::number(ids::IDC_FROM_PAGE));
     to_->setObjectName(QString::number(ids::IDC_TO_PAGE));
-    for (QLineEdit* e : {from_, to_}) e->setValidator(new QIntValidator(0, 99999999, e));
+    for (QLineEdit* e : {from_, to_})
+      e->setValidator(new QIntValidator(0, 99999999, e));
     grid->addWidget(all_, 0, 0, 1, 4);
     grid->addWidget(current_, 1, 0, 1, 4);
     grid->addWidget(range_, 2, 0);
@@ -91,7 +93,9 @@ class PagesStep : public QWizardPage {
     grid->addWidget(new QLabel("To:"), 2, 3);
     grid->addWidget(to_, 2, 4);
     const PageSelection& p = w.pages_;
-    (p.choice == PageChoice::All ? all_ : p.choice == PageChoice::Current ? current_ : range_)
+    (p.choice == PageChoice::All       ? all_
+     : p.choice == PageChoice::Current ? current_
+                                       : range_)
         ->setChecked(true);
     from_->setText(QString::number(p.from));
     to_->setText(QString::number(p.choice == PageChoice::Range ? p.to : w.total_));
@@ -142,14 +146,16 @@ class TemplateStep : public QWizardPage {
     column->addWidget(existing_);
     column->addWidget(names_);
     column->addStretch();
-    QObject::connect(names_, &QComboBox::activated, existing_, [this] { existing_->setChecked(true); });
+    QObject::connect(names_, &QComboBox::activated, existing_,
+                     [this] { existing_->setChecked(true); });
   }
   void initializePage() override {
     std::vector<std::string> names;
     const std::string message = template_names(wizard_.registry_, wizard_.root_, names);
     if (!message.empty()) show_error(this, message);
     names_->clear();
-    for (const std::string& n : names) names_->addItem(QString::fromStdString(n));
+    for (const std::string& n : names)
+      names_->addItem(QString::fromStdString(n));
     const int at = names_->findText(QString::fromStdString(wizard_.template_name_));
     if (at >= 0) names_->setCurrentIndex(at);
     (at >= 0 ? existing_ : fresh_)->setChecked(true);

@@ -48,8 +48,8 @@ std::string ask_template_name(QWidget* owner, vestra::registry::Registry& regist
 class ExportWizard : public QWizard {
  public:
   ExportWizard(vestra::registry::Registry& registry, std::string template_root,
-               PageSelection& pages, std::string& template_name, int current_page,
-               int total_pages, int steps, QWidget* parent);
+               PageSelection& pages, std::string& template_name, int current_page, int total_pages,
+               int steps, QWidget* parent);
 
   // The pages the user chose, once the first step is passed.
   int from() const { return from_; }

@@ -78,7 +78,8 @@ class ColumnsStep : public QWizardPage {
     });
     connect(add_all, &QPushButton::clicked, this, [this] {
       for (const Section& sec : wizard_.tree())
-        for (const std::string& c : sec.columns) add_column(settings_.rows, sec.path, c);
+        for (const std::string& c : sec.columns)
+          add_column(settings_.rows, sec.path, c);
       show_chosen();
     });
     connect(remove, &QPushButton::clicked, this, [this] {
@@ -100,7 +101,8 @@ class ColumnsStep : public QWizardPage {
     tree_->clear();
     for (const Section& sec : wizard_.tree()) {
       auto* top = new QTreeWidgetItem(tree_, {QString::fromStdString(sec.path)});
-      for (const std::string& c : sec.columns) new QTreeWidgetItem(top, {QString::fromStdString(c)});
+      for (const std::string& c : sec.columns)
+        new QTreeWidgetItem(top, {QString::fromStdString(c)});
       top->setExpanded(true);
     }
     show_chosen();
@@ -136,8 +138,8 @@ class FormatStep : public QWizardPage {
     auto* column = new QVBoxLayout(this);
     per_line_ = new QRadioButton("&One output line per report line");
     per_line_->setObjectName("perLine");
-    merge_ = new QRadioButton(
-        "&Merge report lines to produce one output line per report detail line.");
+    merge_ =
+        new QRadioButton("&Merge report lines to produce one output line per report detail line.");
     merge_->setObjectName("merge");
     names_ = new QCheckBox("&Include field names in output.");
     names_->setObjectName("names");
@@ -146,8 +148,10 @@ class FormatStep : public QWizardPage {
     for (QWidget* w : std::initializer_list<QWidget*>{per_line_, merge_, names_, formatted_})
       column->addWidget(w);
     column->addStretch();
-    connect(merge_, &QRadioButton::toggled, this, [this](bool on) { settings_.rows.merge_lines = on; });
-    connect(names_, &QCheckBox::toggled, this, [this](bool on) { settings_.rows.field_names = on; });
+    connect(merge_, &QRadioButton::toggled, this,
+            [this](bool on) { settings_.rows.merge_lines = on; });
+    connect(names_, &QCheckBox::toggled, this,
+            [this](bool on) { settings_.rows.field_names = on; });
     connect(formatted_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.rows.formatted = on; });
   }

@@ -23,7 +23,8 @@ std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> out;
   std::string cur;
   std::istringstream in(s);
-  while (std::getline(in, cur, sep)) out.push_back(cur);
+  while (std::getline(in, cur, sep))
+    out.push_back(cur);
   return out;
 }
 
@@ -35,9 +36,12 @@ bool has(const std::vector<std::string>& v, const char* item) {
 
 TemplateLists to_template(const BasicWizardSettings& s) {
   TemplateLists t;
-  for (int b : s.rows.column_breaks) t.positions.push_back(std::to_string(b));
-  for (int h : s.heading_indexes) t.report_header.push_back(std::to_string(h));
-  for (const std::string& e : s.rows.exclude_texts) t.columns.push_back(kExclude + e);
+  for (int b : s.rows.column_breaks)
+    t.positions.push_back(std::to_string(b));
+  for (int h : s.heading_indexes)
+    t.report_header.push_back(std::to_string(h));
+  for (const std::string& e : s.rows.exclude_texts)
+    t.columns.push_back(kExclude + e);
   for (const MergeItem& m : s.rows.merge_items) {
     std::string item = kStatic + m.label + "|" + std::to_string(m.column);
     for (const MergeField& f : m.fields)
@@ -52,9 +56,11 @@ TemplateLists to_template(const BasicWizardSettings& s) {
 
 void from_template(const TemplateLists& t, BasicWizardSettings& s) {
   s.rows.column_breaks.clear();
-  for (const std::string& p : t.positions) s.rows.column_breaks.push_back(std::atoi(p.c_str()));
+  for (const std::string& p : t.positions)
+    s.rows.column_breaks.push_back(std::atoi(p.c_str()));
   s.heading_indexes.clear();
-  for (const std::string& h : t.report_header) s.heading_indexes.push_back(std::atoi(h.c_str()));
+  for (const std::string& h : t.report_header)
+    s.heading_indexes.push_back(std::atoi(h.c_str()));
   s.rows.exclude_texts.clear();
   s.rows.merge_items.clear();
   for (const std::string& c : t.columns) {
@@ -81,7 +87,8 @@ TemplateLists to_template(const FullWizardSettings& s) {
   TemplateLists t;
   for (const Section& sec : s.rows.chosen) {
     t.sections.push_back(sec.path);
-    for (const std::string& c : sec.columns) t.columns.push_back(sec.path + "/" + c);
+    for (const std::string& c : sec.columns)
+      t.columns.push_back(sec.path + "/" + c);
   }
   if (s.rows.merge_lines) t.report_header.push_back("MERGE");
   if (s.rows.field_names) t.report_header.push_back("FIELDNAMES");
@@ -91,7 +98,8 @@ TemplateLists to_template(const FullWizardSettings& s) {
 
 void from_template(const TemplateLists& t, FullWizardSettings& s) {
   s.rows.chosen.clear();
-  for (const std::string& path : t.sections) s.rows.chosen.push_back(Section{path, {}});
+  for (const std::string& path : t.sections)
+    s.rows.chosen.push_back(Section{path, {}});
   for (const std::string& c : t.columns) {
     const std::size_t slash = c.rfind('/');
     if (slash == std::string::npos) continue;

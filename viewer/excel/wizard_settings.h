@@ -14,7 +14,7 @@ namespace repscope::excel {
 
 struct BasicWizardSettings {
   PageSelection pages;
-  std::string template_name;        // empty: a new template
+  std::string template_name;         // empty: a new template
   std::vector<int> heading_indexes;  // lines of the report text chosen as headings
   BasicSettings rows;                // heading_lines are filled from the indexes at Finish
 };
