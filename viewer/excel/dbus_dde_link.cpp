@@ -33,16 +33,26 @@ bool DBusDdeLink::execute(int conversation, const std::string& command) {
   return bus_.call(call, QDBus::Block, kExecuteTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
-bool DBusDdeLink::poke(int conversation, const std::string& item, const std::string& data) {
+bool DBusDdeLink::send(int conversation, const char* method, const QVariantList& args,
+                       int timeout_ms) {
   if (conversation < 1 || conversation > static_cast<int>(targets_.size())) return false;
   if (poke_failed_) return false;
   const Target& t = targets_[conversation - 1];
-  QDBusMessage call = QDBusMessage::createMethodCall(t.service, t.path, kDdeInterface, "Poke");
-  call << QString::fromStdString(item) << QString::fromStdString(data);
-  pokes_.push_back(bus_.asyncCall(call, kPokeTimeoutMs));
+  QDBusMessage call = QDBusMessage::createMethodCall(t.service, t.path, kDdeInterface, method);
+  call.setArguments(args);
+  pokes_.push_back(bus_.asyncCall(call, timeout_ms));
   while (static_cast<int>(pokes_.size()) > kPokeWindow)
     if (!wait_oldest()) return false;
   return !poke_failed_;
+}
+
+bool DBusDdeLink::poke(int conversation, const std::string& item, const std::string& data) {
+  return send(conversation, "Poke", {QString::fromStdString(item), QString::fromStdString(data)},
+              kPokeTimeoutMs);
+}
+
+bool DBusDdeLink::queue_execute(int conversation, const std::string& command) {
+  return send(conversation, "Execute", {QString::fromStdString(command)}, kExecuteTimeoutMs);
 }
 
 bool DBusDdeLink::wait_oldest() {

@@ -1,9 +1,11 @@
 // The viewer's side of DDE on the session bus: a DdeLink whose conversations
 // are method calls on "org.vestra.Dde" (service to bus name, topic to object
-// path, as the thin client maps them). Pokes are pipelined: each is sent at
-// once and its answer checked later, at most kPokeWindow in flight, so a
-// sheet of many cells costs no round trip per cell; an execute waits for
-// every poke before it, so commands still apply to the cells sent before.
+// path, as the thin client maps them). Pokes and queued executes are
+// pipelined: each is sent at once and its answer checked later, at most
+// kPokeWindow in flight, so a sheet of many cells costs no round trip per
+// cell. The bus keeps the order of one sender's calls to one receiver, so
+// every command still applies to the cells sent before it; a plain execute
+// waits for everything before it and for its own answer.
 // Made and used on one thread (the export's worker).
 #pragma once
 
@@ -25,6 +27,7 @@ class DBusDdeLink : public DdeLink {
   int connect(const std::string& service, const std::string& topic) override;
   bool execute(int conversation, const std::string& command) override;
   bool poke(int conversation, const std::string& item, const std::string& data) override;
+  bool queue_execute(int conversation, const std::string& command) override;
   bool flush() override;
   void disconnect(int conversation) override;
 
@@ -34,6 +37,7 @@ class DBusDdeLink : public DdeLink {
     QString path;
   };
   bool wait_oldest();
+  bool send(int conversation, const char* method, const QVariantList& args, int timeout_ms);
 
   QDBusConnection bus_;
   std::vector<Target> targets_;

@@ -75,8 +75,8 @@ std::string run_excel_export(DdeLink& link, const ExportJob& job, ExportWaits& w
   int block_columns = 0;
   auto close_block = [&]() -> bool {
     if (!job.formatted || block_first == 0 || block_columns == 0) return true;
-    return link.execute(c.system, select_range(block_first, 1, row, block_columns)) &&
-           link.execute(c.system, kBorders);
+    return link.queue_execute(c.system, select_range(block_first, 1, row, block_columns)) &&
+           link.queue_execute(c.system, kBorders);
   };
 
   std::string line;
@@ -102,9 +102,9 @@ std::string run_excel_export(DdeLink& link, const ExportJob& job, ExportWaits& w
     last_column = std::max(last_column, columns);
     block_columns = std::max(block_columns, columns);
     if (job.formatted && columns > 0) {
-      if (!link.execute(c.system, select_range(row, 1, row, columns)) ||
-          !link.execute(c.system, font_properties(names)) ||
-          !link.execute(c.system, patterns(names ? kColumnNameShade : kDataShade)))
+      if (!link.queue_execute(c.system, select_range(row, 1, row, columns)) ||
+          !link.queue_execute(c.system, font_properties(names)) ||
+          !link.queue_execute(c.system, patterns(names ? kColumnNameShade : kDataShade)))
         return kCantInitiate;
     }
     progress.rows = row;

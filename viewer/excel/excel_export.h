@@ -21,7 +21,12 @@ class DdeLink {
   // May be carried out later (pipelined); a failure then shows at the next
   // execute or at flush.
   virtual bool poke(int conversation, const std::string& item, const std::string& data) = 0;
-  // Waits for every poke sent; false when one failed.
+  // An execute whose answer may come later, like a poke (the row formats:
+  // three for every row, which need no round trip each).
+  virtual bool queue_execute(int conversation, const std::string& command) {
+    return execute(conversation, command);
+  }
+  // Waits for every poke and queued execute sent; false when one failed.
   virtual bool flush() { return true; }
   virtual void disconnect(int conversation) = 0;
 };
