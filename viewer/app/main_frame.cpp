@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include "viewer/app/viewer_ids.h"
 #include "viewer/app/viewer_session.h"
 #include "viewer/app/window_placement.h"
+#include "viewer/excel/excel_command.h"
 #include "viewer/print/print_commands.h"
 #include "viewer/print/print_ids.h"
 #include "viewer/tools/report_tools.h"
@@ -69,6 +71,15 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
       tools::ReportFiles{session_.report(), session_.stylesheet(), session_.key(), a.work_dir,
                          a.base_name, a.title, a.image_location},
       this, std::move(hooks));
+  excel_ = std::make_unique<excel::ExcelExportCommand>(
+      registry_,
+      excel::ExcelReport{session_.report(), session_.stylesheet(), a.work_dir, a.base_name,
+                         std::to_string(QCoreApplication::applicationPid()), a.title},
+      this);
+  excel_->status = [this](const std::string& text) {
+    panes_[0]->setText(QString::fromStdString(text));
+  };
+  excel_->changed = [this] { update_command_states(); };
   widen_range(session_.report().known_pages);
   update_command_states();
 }
@@ -247,9 +258,7 @@ void CMainFrame::update_status(const QString& extra) {
 void CMainFrame::update_command_states() {
   const report::OpenReport& report = session_.report();
   const report::DerivedStylesheet& s = session_.stylesheet();
-  // The spreadsheet export is not part of this viewer yet: its command
-  // stays in place, disabled.
-  action(ids::ID_EXCEL)->setEnabled(false);
+  action(ids::ID_EXCEL)->setEnabled(excel_ && excel_->enabled());
   const bool idle = tools_->pending() == 0;
   action(ids::ID_FILE_SAVE_AS)->setEnabled(idle);
   action(ids::ID_MAIL)->setEnabled(idle);
@@ -336,6 +345,9 @@ void CMainFrame::run_command(int command) {
       return;
     case ids::ID_MAIL:
       tools_->mail();
+      return;
+    case ids::ID_EXCEL:
+      excel_->run(page_box_->page());
       return;
     case ids::ID_SEARCH_NEXT:
       on_search();
@@ -457,7 +469,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   // A live request still waiting for the thin client is given up only when
   // the user says so.
-  if (session_.report().live && tools_->pending() != 0 && !deleting_) {
+  if (((session_.report().live && tools_->pending() != 0) || excel_->running()) && !deleting_) {
     vestra::messages::Request box;
     box.owner = this;
     box.caption = ids::kCaption;

@@ -17,6 +17,9 @@ class PrintCommands;
 namespace repscope::tools {
 class ReportTools;
 }
+namespace repscope::excel {
+class ExcelExportCommand;
+}
 
 namespace repscope::app {
 
@@ -36,6 +39,7 @@ class CMainFrame : public QMainWindow {
   QLabel* pane(int index) const { return panes_[index]; }
   print::PrintCommands* printing() const { return print_.get(); }
   tools::ReportTools* tools() const { return tools_; }
+  excel::ExcelExportCommand* excel() const { return excel_.get(); }
 
   // Runs a command of the menu, the toolbars or the accelerators.
   void run_command(int command);
@@ -82,6 +86,7 @@ class CMainFrame : public QMainWindow {
   bool kind_shown_ = false;
   std::unique_ptr<print::PrintCommands> print_;
   tools::ReportTools* tools_ = nullptr;
+  std::unique_ptr<excel::ExcelExportCommand> excel_;
   bool search_open_ = false;  // zoom, hold heading and printing wait for it to close
 };
 

@@ -1,0 +1,63 @@
+// The workbook the spreadsheet sink fills while it serves a conversation:
+// cells poked by item ("r%dc%d"), the macro commands that select ranges and
+// format them, and the .xlsx it becomes. Plain C++ with libxlsxwriter.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesxls {
+
+struct Range {
+  int first_row = 1, first_column = 1, last_row = 1, last_column = 1;
+};
+
+// What a macro command asks of the sink.
+enum class CommandEffect { Done, NewBook, Show, Unknown };
+
+class SinkBook {
+ public:
+  // "r%dc%d" (any case) with row and column from 1; false for another item
+  // or a position beyond the sheet's limits.
+  bool poke(std::string_view item, std::string_view text);
+  // One or more bracketed commands ("[SELECT(\"R1C1\")][APP.MAXIMIZE()]");
+  // names in any case. Unknown commands are reported, not failed: a sheet
+  // should not be lost to a command this sink does not draw.
+  CommandEffect execute(std::string_view commands);
+
+  bool empty() const { return cells_.empty(); }
+  long cell_count() const { return cell_count_; }
+  const Range& selection() const { return selection_; }
+
+  // Writes the sheet "Sheet1" to `path`. Texts that read as plain decimal
+  // numbers are stored as numbers; others, codes with leading zeros
+  // included, as text. Returns the message, empty on success.
+  std::string write_xlsx(const std::string& path) const;
+
+ private:
+  struct RowStyle {
+    int columns = 0;  // the extent the row's font and shading cover
+    bool bold = false;
+    int shade = 0;  // palette index, 0 none
+    int border_columns = 0;
+  };
+  CommandEffect run_one(std::string_view name, const std::vector<std::string>& args);
+  void fit_columns(const Range& r);
+
+  std::map<int, std::map<int, std::string>> cells_;
+  std::map<int, RowStyle> styles_;
+  std::map<int, double> widths_;  // by column, from 1
+  Range selection_;
+  long cell_count_ = 0;
+};
+
+// Whether `text` is a plain decimal number ("-12", "4539.98", ".5"; not
+// "0012", "1,234", "1e5" or blanks around it).
+bool is_plain_number(std::string_view text);
+
+// The RGB colour of an index of the sheet palette (1-56).
+unsigned palette_rgb(int index);
+
+}  // namespace vesxls
