@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <cstdlib>
 
+#include "client/app/frame_commands.h"
+#include "client/app/frame_status.h"
 #include "client/app/ini_lookup.h"
 #include "client/app/main_frame.h"
 #include "client/app/startup_rules.h"
@@ -49,10 +51,6 @@ namespace veslink {
 namespace ids = vestra::ids;
 
 namespace {
-std::int64_t now_ms() {
-  return QDateTime::currentMSecsSinceEpoch();
-}
-
 // The Edit menu's commands (the framework's standard ids).
 // The event a close request becomes for the host application (as F8).
 constexpr std::int16_t kCloseRequestCode = -27;
@@ -322,7 +320,11 @@ void ClientApp::connect_command() {
   if (connection_->connected() && cs.connected == -1) cs.connected = 1;
   state_.connection_title =
       cs.connection_title.empty() ? state_.connection_title : cs.connection_title;
-  main_frame_->setWindowTitle(QString::fromLocal8Bit(state_.connection_title.c_str()));
+  // GUI mode may have begun while the dialog ran: its title wins.
+  if (host_screen_active() && screen_ui_)
+    screen_ui_->rebuild_title();
+  else
+    main_frame_->setWindowTitle(QString::fromLocal8Bit(state_.connection_title.c_str()));
   if (result != login_ids::kExit) {
     if (!host_screen_active()) show_terminal_mode();
     main_frame_->first_show();
@@ -378,19 +380,6 @@ void ClientApp::terminal_close_requested() {
 }
 
 void ClientApp::build_menus() {
-  auto connected = [this] { return connection_ && connection_->connected(); };
-  auto gui = [this] { return host_screen_active(); };
-  main_frame_->add_menu(
-      "&File", {{ids::ID_CONNECT, "&Connect",
-                 [this] {
-                   if (terminal_) vestra::events::post_command(terminal_, ids::ID_CONNECT);
-                 },
-                 [connected] { return !connected(); }},
-                {ids::ID_DISCONNECT, "&Disconnect", [this] { disconnect_command(); }, connected},
-                {ids::ID_NEW_SESSION, "New Session", [this] { new_session(now_ms()); },
-                 [this] { return new_session_enabled(now_ms()); }},
-                {0, {}, {}, {}},
-                {ids::ID_EXIT, "E&xit", [this] { main_frame_->close(); }, [] { return true; }}});
   // Outside GUI mode Copy and Paste are the terminal window's; in GUI mode
   // the Edit commands act on the edit being input, and Copy Field arms the
   // next click on a field, while the current host window can be seen.
@@ -411,8 +400,8 @@ void ClientApp::build_menus() {
       }
     };
   };
-  main_frame_->add_menu(
-      "&Edit",
+  add_main_menus(
+      *this, *main_frame_,
       {{kEditUndo, "&Undo\tCtrl+Z", edit(Edit::Undo, nullptr),
         [this] { return host_screen_active() && field_ui_ && field_ui_->edit_input_running(); }},
        {0, {}, {}, {}},
@@ -424,14 +413,6 @@ void ClientApp::build_menus() {
         },
         window_up},
        {kEditPaste, "&Paste\tCtrl+V", edit(Edit::Paste, &TerminalWin::paste), copy_enabled}});
-  main_frame_->add_menu("&Settings", {{ids::ID_COMMUNICATIONS, "C&ommunications",
-                                       [this] { communications_command(); }, [] { return true; }}});
-  main_frame_->add_menu(
-      "&Host",
-      {{ids::ID_RESEQUENCE, "Rese&quence Server", [this] { resequence_server_command(); }, gui},
-       {ids::ID_SEND_INTERRUPT, "Send &Interrupt", [this] { send_interrupt_command(); }, gui},
-       {ids::ID_SEND_BREAK, "Send &Break", {}, [] { return false; }},
-       {ids::ID_CLEAR_SCREEN, "C&lear Screen", {}, [] { return false; }}});
 }
 
 void ClientApp::disconnect_command() {
@@ -486,8 +467,10 @@ void ClientApp::create_screen_ui() {
   };
   h.program_directory = [this] { return state_.program_directory; };
   h.host = [this] { return settings_.current_host; };
-  h.commands = {[this](int id) { return main_frame_->command_enabled(id); },
-                [this](int id) { main_frame_->run_command(id); }};
+  h.commands = {
+      [this](int id) { return main_frame_->command_enabled(id); },
+      [this](int id) { main_frame_->run_command(id); },
+      [this] { return connection_pane_text(settings_.interface_code, settings_.current_host); }};
   h.mail_pane = settings_.mail_notify;
   ScreenModel& model = session_->screen;
   screen_ui_ = std::make_unique<QtScreenUi>(model, *main_frame_, *main_frame_->work_area(), reg_,
@@ -561,7 +544,7 @@ void ClientApp::wire_interpreter() {
   ui.gui_mode_left = [this, &model] {
     model.gui_mode_left();
     show_terminal_mode();
-    main_frame_->setWindowTitle(QString::fromLocal8Bit(state_.connection_title.c_str()));
+    if (screen_ui_) screen_ui_->rebuild_title();
   };
   ui.empty_key_queue = [&model] { model.keys.clear(); };
   // Input requests are private messages posted to the terminal window; a

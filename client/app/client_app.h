@@ -88,6 +88,9 @@ class ClientApp : public QObject {
   // The host's session: none until start-up has built it.
   ClientSession* session() const { return session_.get(); }
   const DisplayStyle& style() const { return style_; }
+  DisplayStyle& display_style() { return style_; }
+  // The host windows' layer: none before start-up has built it.
+  QtScreenUi* screen_ui() const { return screen_ui_.get(); }
   vestra::registry::Registry& registry() { return reg_; }
 
  signals:

@@ -10,6 +10,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 
 namespace veslink {
 
@@ -25,16 +26,24 @@ class CMainFrame : public QMainWindow {
 
   // A main-menu command: its text, its handler and when it is enabled (the
   // enabling is checked whenever the menu opens and before the command runs).
+  // An id of 0 is a separator; a command with `submenu` entries opens them.
+  // `checked`, when given, makes the item a check mark that follows it.
   struct Command {
     int id;
     QString text;
     std::function<void()> run;
     std::function<bool()> enabled;
+    std::vector<Command> submenu = {};
+    std::function<bool()> checked = {};
   };
   void add_menu(const QString& title, const std::vector<Command>& commands);
+  // A command given only by the toolbar or an accelerator.
+  void add_command(const Command& command);
   // Runs a command as the menu would: nothing when it is disabled.
   bool run_command(int id);
   bool command_enabled(int id) const;
+  // The command a key gives (the accelerator table), 0 for none.
+  static int accelerator_command(int key, Qt::KeyboardModifiers modifiers);
 
   // The close box and Exit end here (WM_CLOSE).
   void set_close_handler(std::function<bool()> handler) { close_handler_ = std::move(handler); }
@@ -48,6 +57,7 @@ class CMainFrame : public QMainWindow {
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
@@ -56,6 +66,11 @@ class CMainFrame : public QMainWindow {
   std::map<int, Command> commands_;
   std::map<int, QAction*> actions_;
   std::function<bool()> close_handler_;
+
+  void fill_menu(QMenu* menu, const std::vector<Command>& commands);
+  // Alt with a letter: the menu with that access key opens, and a letter no
+  // menu has does nothing, so it never types into the host's application.
+  bool key_in_main_window(QObject* watched, QEvent* e);
 };
 
 }  // namespace veslink
