@@ -18,6 +18,7 @@
 #include "client/app/update_check.h"
 #include "client/connection/serial_events.h"
 #include "client/connection/stored_login.h"
+#include "client/prefs/calculator.h"
 #include "client/prefs/display_style.h"
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
@@ -89,6 +90,8 @@ class ClientApp : public QObject {
   ClientSession* session() const { return session_.get(); }
   const DisplayStyle& style() const { return style_; }
   DisplayStyle& display_style() { return style_; }
+  // The calculator keeps its values for the whole run.
+  Calculator& calculator() { return calculator_; }
   // The host windows' layer: none before start-up has built it.
   QtScreenUi* screen_ui() const { return screen_ui_.get(); }
   vestra::registry::Registry& registry() { return reg_; }
@@ -128,6 +131,7 @@ class ClientApp : public QObject {
   // Before every window: the windows paint with the style and show the
   // session, so both go after them.
   DisplayStyle style_;
+  Calculator calculator_;
   std::unique_ptr<ClientSession> session_;
   int style_listener_ = 0;
   UpdateHooks update_hooks_;

@@ -14,6 +14,8 @@
 #include "client/app/about_box.h"
 #include "client/app/client_app.h"
 #include "client/connection/connection_manager.h"
+#include "client/prefs/calculator_dialog.h"
+#include "client/screen/field_layer.h"
 #include "client/screen/help_files.h"
 #include "client/screen/qt_screen_ui.h"
 #include "client/screen/screen_model.h"
@@ -119,6 +121,31 @@ class FrameCommands {
     app_.session()->screen.frame.status_bar_shown = bar->isVisible();
   }
 
+  // The calculator's result goes into the host's edit field (in GUI mode or
+  // unconnected), or is typed to the host with a carriage return.
+  bool send_calculation(const std::string& text) {
+    ClientSession* session = app_.session();
+    if (!session) return false;
+    if (!connected() || gui()) {
+      ScreenWindow* w = session->screen.last_input_window();
+      ScreenField* f = w ? w->focus : nullptr;
+      if (!f || f->type != field_type::kEdit) return false;
+      session->screen.fields().set_edit_value(*f, text);
+      return true;
+    }
+    for (char ch : text)
+      session->interpreter.send_to_host(static_cast<std::uint8_t>(ch));
+    session->interpreter.send_to_host('\r');
+    return true;
+  }
+  void calculator() {
+    app_.calculator().set_precision(static_cast<unsigned>(app_.settings().calc_prec));
+    CalculatorDialog dialog(
+        app_.calculator(), [this](const std::string& text) { return send_calculation(text); },
+        &frame_);
+    dialog.exec();
+  }
+
   void open_manuals() {
     ScreenModel& model = app_.session()->screen;
     const auto file = find_help_file("vestra", 0, model.help_directory(), [](const std::string& p) {
@@ -208,19 +235,20 @@ void add_main_menus(ClientApp& app, CMainFrame& frame, const std::vector<Command
        {ids::ID_GENERAL, "&General", {}, c->never()},
        {ids::ID_COMMUNICATIONS, "C&ommunications", [&app] { app.communications_command(); },
         menu_bar}});
-  frame.add_menu("&Tools",
-                 {{ids::ID_HOT_KEY_MENU, "&Hot Key Menu\t(F3)", c->wait_key(Qt::Key_F3), gui},
-                  {ids::ID_SHORTCUT_MENU, "&Shortcut Menu\t(F11)", c->wait_key(Qt::Key_F11), gui},
-                  {ids::ID_FAVOURITES, "&Favourites Menu\t(F10)", c->wait_key(Qt::Key_F10), gui},
-                  {0, {}, {}, {}},
-                  {ids::ID_CALCULATOR, "&Calculator\t(Alt+C)", {}, c->never()},
-                  {0, {}, {}, {}},
-                  // The data grid's requests come with the grid's sort and filter work.
-                  {ids::ID_EXPORT_COLUMNS, "&Export Columns", {}, c->never()},
-                  {ids::ID_GRID_REPORT, "Data Grid &Report", {}, c->never()},
-                  {ids::ID_CUSTOM_PROCESS, "&Custom Process", {}, c->never()},
-                  {ids::ID_QUICK_LINKS_ADMIN, "Quick Links &Administration", {}, c->never()},
-                  {ids::ID_QUICK_LINKS, "&Quick Links", {}, c->never()}});
+  frame.add_menu(
+      "&Tools",
+      {{ids::ID_HOT_KEY_MENU, "&Hot Key Menu\t(F3)", c->wait_key(Qt::Key_F3), gui},
+       {ids::ID_SHORTCUT_MENU, "&Shortcut Menu\t(F11)", c->wait_key(Qt::Key_F11), gui},
+       {ids::ID_FAVOURITES, "&Favourites Menu\t(F10)", c->wait_key(Qt::Key_F10), gui},
+       {0, {}, {}, {}},
+       {ids::ID_CALCULATOR, "&Calculator\t(Alt+C)", [c] { c->calculator(); }, c->always()},
+       {0, {}, {}, {}},
+       // The data grid's requests come with the grid's sort and filter work.
+       {ids::ID_EXPORT_COLUMNS, "&Export Columns", {}, c->never()},
+       {ids::ID_GRID_REPORT, "Data Grid &Report", {}, c->never()},
+       {ids::ID_CUSTOM_PROCESS, "&Custom Process", {}, c->never()},
+       {ids::ID_QUICK_LINKS_ADMIN, "Quick Links &Administration", {}, c->never()},
+       {ids::ID_QUICK_LINKS, "&Quick Links", {}, c->never()}});
   frame.add_menu("H&ost", {{ids::ID_RESEQUENCE, "Rese&quence Server",
                             [&app] { app.resequence_server_command(); }, c->with_menu_bar(gui)},
                            {ids::ID_SEND_INTERRUPT, "Send &Interrupt",

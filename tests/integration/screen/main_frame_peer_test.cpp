@@ -1,19 +1,22 @@
 // The main window during a host's field input, against a scripted host: the
 // title follows GUI mode in and out, the connection pane names the host,
 // the wait's commands are enabled on the toolbar, Alt with a letter opens a
-// menu or does nothing (never types into the field), and the toolbar's
-// Enter ends the input as the key does.
+// menu or does nothing (never types into the field), the calculator sends
+// its result into the field, and the toolbar's Enter ends the input as the
+// key does.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include "client/app/main_frame.h"
+#include "client/prefs/calculator_dialog.h"
 #include "client/screen/field_controls.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/qt_screen_ui.h"
@@ -41,7 +44,7 @@ TEST(MainFramePeer, TitleCommandsAndAccessKeysDuringAFieldInput) {
       "send " + hex("Welcome\r\n" ESC "mpi1P2F\r"),
       "expect " + hex(ESC "nv10F6.5V1S\r"),
       "send " + hex(ESC "mcw10I40W6H;Customer\r" ESC "mcf10P1I1T20W2X1Y\r" ESC "mif10P1I\r"),
-      "expect " + hex(";ab\r") + " 30",
+      "expect " + hex(";42\r") + " 30",
       "send " + hex(ESC "mpd1P\r"),
       "pause 2",
   });
@@ -68,8 +71,8 @@ TEST(MainFramePeer, TitleCommandsAndAccessKeysDuringAFieldInput) {
     ASSERT_TRUE(ui.bars().pane(105));
     EXPECT_EQ(ui.bars().pane(105)->text().toStdString(), host);
     QToolBar* bar = ui.bars().toolbar();
-    // Help, the four moves, Enter, OK/Finish, Cancel, the menus' keys and
-    // Print Reports act on the running input.
+    // Help, Calculator, the four moves, Enter, OK/Finish, Cancel, the menus'
+    // keys and Print Reports act on the running input.
     for (int id :
          {32782, 32825, 32777, 32776, 32826, 32778, 32774, 32773, 32772, 32789, 32849, 102}) {
       EXPECT_TRUE(frame.command_enabled(id)) << id;
@@ -108,6 +111,16 @@ TEST(MainFramePeer, TitleCommandsAndAccessKeysDuringAFieldInput) {
       popup->close();
     }
     EXPECT_EQ(edit->text(), "ab");
+    // Alt+C: the calculator's result replaces the field's text.
+    QTimer::singleShot(0, [] {
+      auto* calc = qobject_cast<CalculatorDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(calc);
+      QTest::keyClicks(calc, "6*7=");
+      QTest::mouseClick(calc->button(1048), Qt::LeftButton);  // SEND
+    });
+    QTest::keyClick(edit, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(edit->text(), "42");
     // The toolbar's Enter ends the input as the Enter key.
     QTest::mouseClick(bar->widgetForAction(toolbar_action(bar, 32778)), Qt::LeftButton);
   });
