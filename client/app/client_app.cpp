@@ -19,6 +19,7 @@
 #include "client/app/frame_status.h"
 #include "client/app/ini_lookup.h"
 #include "client/app/main_frame.h"
+#include "client/app/main_window_size.h"
 #include "client/app/startup_rules.h"
 #include "client/connection/comm_dialog.h"
 #include "client/connection/connection_dialogs.h"
@@ -97,6 +98,12 @@ bool ClientApp::init_instance() {
   main_frame_->set_user_message_handler(ids::WM_USER_CLIENT_INIT,
                                         [this] { on_client_init_message(); });
   main_frame_->set_close_handler([this] { return main_close_requested(); });
+  main_frame_->set_size_store(
+      {[this] { return read_main_window_size(reg_); },
+       [this](bool maximised, int w, int h) { write_main_window_size(reg_, maximised, w, h); },
+       [this] {
+         if (screen_ui_) screen_ui_->fit_main_window();
+       }});
   build_menus();
   // The main window stays hidden until the first login dialog ends.
   vestra::events::post_user_message(main_frame_.get(), ids::WM_USER_CLIENT_INIT);

@@ -15,6 +15,7 @@
 #include "client/app/client_app.h"
 #include "client/connection/connection_manager.h"
 #include "client/prefs/calculator_dialog.h"
+#include "client/prefs/general_dialog.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/help_files.h"
 #include "client/screen/qt_screen_ui.h"
@@ -232,7 +233,12 @@ void add_main_menus(ClientApp& app, CMainFrame& frame, const std::vector<Command
        {ids::ID_KEYBOARD_MACROS, "&Keyboard Macros", {}, c->never()},
        // Slave printing's setup dialog arrives with slave printing.
        {ids::ID_PRINTING_SETUP, "&Printing", {}, c->never()},
-       {ids::ID_GENERAL, "&General", {}, c->never()},
+       {ids::ID_GENERAL, "&General",
+        [&app, &frame] {
+          GeneralDialog dialog(app.settings(), app.registry(), &frame);
+          dialog.exec();
+        },
+        menu_bar},
        {ids::ID_COMMUNICATIONS, "C&ommunications", [&app] { app.communications_command(); },
         menu_bar}});
   frame.add_menu(

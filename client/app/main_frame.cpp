@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include "platform/events/posted_events.h"
 
@@ -156,9 +158,48 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 }
 
 void CMainFrame::first_show() {
-  show();
+  if (!isVisible()) {
+    const SavedMainSize saved = size_store_.load ? size_store_.load() : SavedMainSize{};
+    if (saved.kind == SavedMainSize::Kind::Maximised) {
+      showMaximized();
+    } else {
+      if (saved.kind == SavedMainSize::Kind::Size) {
+        // Kept on the screen: a size larger than the screen takes the screen.
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+        QRect r(pos(),
+                QSize(std::min(saved.width, area.width()), std::min(saved.height, area.height())));
+        if (r.right() > area.right()) r.moveRight(area.right());
+        if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+        if (r.left() < area.left()) r.moveLeft(area.left());
+        if (r.top() < area.top()) r.moveTop(area.top());
+        setGeometry(r);
+      } else if (size_store_.fit) {
+        size_store_.fit();
+      }
+      show();
+    }
+  }
   raise();
   activateWindow();
+}
+
+void CMainFrame::save_size() {
+  // Only a shown window's own size is kept: not one made during the login
+  // dialog or the close, and not a minimised one.
+  if (!isVisible() || isMinimized() || !size_store_.save) return;
+  const QSize outer = frameGeometry().size();
+  size_store_.save(isMaximized(), outer.width(), outer.height());
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  save_size();
+}
+
+void CMainFrame::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange) save_size();
 }
 
 void CMainFrame::hide_main_window() {

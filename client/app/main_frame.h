@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "client/app/main_window_size.h"
+
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -50,7 +52,18 @@ class CMainFrame : public QMainWindow {
   // Puts a window into the work area as a hidden MDI child.
   QMdiSubWindow* add_work_window(QWidget* window);
 
-  // Shows the main window when the first login dialog ends.
+  // Where the main window's size is kept between runs: `load` at each first
+  // showing, `save` (maximised, outer width, height) at each resize while
+  // shown. `fit` sizes the window to the host's screen when none is saved.
+  struct SizeStore {
+    std::function<SavedMainSize()> load;
+    std::function<void(bool, int, int)> save;
+    std::function<void()> fit;
+  };
+  void set_size_store(SizeStore store) { size_store_ = std::move(store); }
+
+  // Shows the main window when the first login dialog ends: at its saved
+  // size, maximised, or fitted to the host's screen.
   void first_show();
   // Hides the main window while the login dialog runs.
   void hide_main_window();
@@ -59,6 +72,8 @@ class CMainFrame : public QMainWindow {
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   QMdiArea* work_area_;
@@ -66,6 +81,8 @@ class CMainFrame : public QMainWindow {
   std::map<int, Command> commands_;
   std::map<int, QAction*> actions_;
   std::function<bool()> close_handler_;
+  SizeStore size_store_;
+  void save_size();
 
   void fill_menu(QMenu* menu, const std::vector<Command>& commands);
   // Alt with a letter: the menu with that access key opens, and a letter no

@@ -13,6 +13,10 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "client/app/main_window_size.h"
+#include "platform/registry/registry.h"
+#include "tests/support/temp_dir.h"
+
 namespace veslink {
 namespace {
 
@@ -111,6 +115,96 @@ TEST(MainFrame, TheEmptyWorkAreaIsWhite) {
   const QImage image = frame.work_area()->viewport()->grab().toImage();
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace veslink
+
+namespace veslink {
+namespace {
+
+TEST(MainWindowSize, SavedTexts) {
+  using Kind = SavedMainSize::Kind;
+  struct Case {
+    const char* text;
+    Kind kind;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"800/600", Kind::Size, 800, 600},
+      {"0/0", Kind::Maximised, 0, 0},
+      {"", Kind::Maximised, 0, 0},
+      {"none", Kind::Maximised, 0, 0},
+      {"50/600", Kind::None, 0, 0},
+      {"800/99", Kind::None, 0, 0},
+      {" 1024 x/ 7a68", Kind::Size, 1024, 768},
+      {"99999999999999999999999/600", Kind::None, 0, 0},  // never wraps into a size
+      {"800/0", Kind::None, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const SavedMainSize s = parse_main_window_size(c.text);
+    EXPECT_EQ(s.kind, c.kind) << c.text;
+    EXPECT_EQ(s.width, c.width) << c.text;
+    EXPECT_EQ(s.height, c.height) << c.text;
+  }
+  EXPECT_EQ(format_main_window_size(false, 800, 600), "800/600");
+  EXPECT_EQ(format_main_window_size(true, 800, 600), "0/0");
+}
+
+class MainFramePlacement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame.set_size_store({[this] { return read_main_window_size(reg); },
+                          [this](bool m, int w, int h) { write_main_window_size(reg, m, w, h); },
+                          [this] {
+                            ++fits;
+                            frame.resize(640, 480);
+                          }});
+  }
+  std::string stored() {
+    std::string text;
+    reg.get_string(vestra::registry::Hive::CurrentUser, "Software\\VESTRA\\ScreenSettings",
+                   "MainWindowSize", text);
+    return text;
+  }
+  void store(const std::string& text) {
+    reg.set_string(vestra::registry::Hive::CurrentUser, "Software\\VESTRA\\ScreenSettings",
+                   "MainWindowSize", text);
+  }
+  vestra::test::TempDir dir;
+  vestra::registry::Registry reg{vestra::registry::Locations::single(dir.path() + "/reg")};
+  CMainFrame frame;
+  int fits = 0;
+};
+
+TEST_F(MainFramePlacement, ASavedSizeIsUsedAndAResizeWhileShownIsKept) {
+  store("800/600");
+  frame.resize(300, 200);  // hidden: nothing is written
+  EXPECT_EQ(stored(), "800/600");
+  frame.first_show();
+  EXPECT_EQ(frame.size(), QSize(800, 600));
+  EXPECT_EQ(fits, 0);
+  frame.resize(700, 500);
+  QApplication::processEvents();
+  const QSize outer = frame.frameGeometry().size();
+  EXPECT_EQ(stored(), std::to_string(outer.width()) + "/" + std::to_string(outer.height()));
+  frame.hide_main_window();
+  frame.resize(900, 650);
+  EXPECT_EQ(stored(), std::to_string(outer.width()) + "/" + std::to_string(outer.height()));
+}
+
+TEST_F(MainFramePlacement, ZeroSizeMaximisesAndAnUnusableSizeFits) {
+  store("0/0");
+  frame.first_show();
+  EXPECT_TRUE(frame.isMaximized());
+  EXPECT_EQ(stored(), "0/0");
+  frame.hide_main_window();
+  frame.showNormal();
+  frame.hide();
+  store("50/600");
+  frame.first_show();
+  EXPECT_EQ(fits, 1);
+  EXPECT_EQ(frame.size(), QSize(640, 480));
 }
 
 }  // namespace
