@@ -55,6 +55,7 @@ namespace {
 // The Edit menu's commands (the framework's standard ids).
 // The event a close request becomes for the host application (as F8).
 constexpr std::int16_t kCloseRequestCode = -27;
+constexpr std::int16_t kKeepAliveCode = -41;
 constexpr int kEditUndo = 57643;
 constexpr int kEditCut = 57635;
 constexpr int kEditCopy = 57634;
@@ -212,6 +213,12 @@ bool ClientApp::create_connection() {
   ConnectionUi ui;
   ui.host_data_in = [this](const std::uint8_t* data, std::size_t n) {
     session_->interpreter.feed(data, n);
+  };
+  // The keep-alive notice goes to the host as a key of the running wait, so
+  // the host application hears from an idle screen over TLS.
+  ui.keep_alive_due = [this] {
+    KeyQueue& keys = session_->screen.keys;
+    if (host_screen_active() && keys.waiting()) keys.push(kKeepAliveCode);
   };
   ui.write_status = [this](std::string_view text) {
     write_status_text(session_->char_screen.current(), text);
@@ -554,6 +561,14 @@ void ClientApp::wire_interpreter() {
     if (screen_ui_) screen_ui_->rebuild_title();
   };
   ui.empty_key_queue = [&model] { model.keys.clear(); };
+  // Input waits arm the keep-alive (telnet over TLS with an interval set).
+  model.keys.wait_changed = [this](bool waiting) {
+    if (!connection_) return;
+    if (waiting)
+      connection_->arm_keep_alive();
+    else
+      connection_->disarm_keep_alive();
+  };
   // Input requests are private messages posted to the terminal window; a
   // wait that runs ends with the abandoned code.
   ui.cancel_input_requests = [this, &model] {
@@ -591,6 +606,7 @@ void ClientApp::unwire_interpreter() {
   if (!session_) return;
   Interpreter& in = session_->interpreter;
   in.ui = InterpreterUi{};
+  session_->screen.keys.wait_changed = nullptr;
   in.printing.set_sink(nullptr);
   print_job_.reset();
 }
