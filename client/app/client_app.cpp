@@ -94,6 +94,7 @@ bool ClientApp::init_instance() {
   set_default_fonts(settings_, screen ? screen->geometry().width() : 1024);
   read_settings(settings_, reg_);
   style_.set_metrics(compute_cell_metrics(settings_.normal_font, settings_.fixed_font));
+  colour_sets_.start();
 
   main_frame_ = std::make_unique<CMainFrame>();
   main_frame_->set_user_message_handler(ids::WM_USER_CLIENT_INIT,
@@ -486,6 +487,7 @@ void ClientApp::create_screen_ui() {
       [this](int id) { main_frame_->run_command(id); },
       [this] { return connection_pane_text(settings_.interface_code, settings_.current_host); }};
   h.mail_pane = settings_.mail_notify;
+  h.data_area_changed = [this](const std::string& name) { colour_sets_.set_data_area(name); };
   ScreenModel& model = session_->screen;
   screen_ui_ = std::make_unique<QtScreenUi>(model, *main_frame_, *main_frame_->work_area(), reg_,
                                             style_, std::move(h));

@@ -19,6 +19,7 @@
 #include "client/connection/serial_events.h"
 #include "client/connection/stored_login.h"
 #include "client/prefs/calculator.h"
+#include "client/prefs/colour_sets.h"
 #include "client/prefs/display_style.h"
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
@@ -92,6 +93,8 @@ class ClientApp : public QObject {
   DisplayStyle& display_style() { return style_; }
   // The calculator keeps its values for the whole run.
   Calculator& calculator() { return calculator_; }
+  // The default and the data area's colour sets.
+  ColourSets& colour_sets() { return colour_sets_; }
   // The host windows' layer: none before start-up has built it.
   QtScreenUi* screen_ui() const { return screen_ui_.get(); }
   vestra::registry::Registry& registry() { return reg_; }
@@ -132,6 +135,7 @@ class ClientApp : public QObject {
   // session, so both go after them.
   DisplayStyle style_;
   Calculator calculator_;
+  ColourSets colour_sets_{reg_, style_};
   std::unique_ptr<ClientSession> session_;
   int style_listener_ = 0;
   UpdateHooks update_hooks_;

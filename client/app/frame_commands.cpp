@@ -15,6 +15,7 @@
 #include "client/app/client_app.h"
 #include "client/connection/connection_manager.h"
 #include "client/prefs/calculator_dialog.h"
+#include "client/prefs/colour_scheme_dialog.h"
 #include "client/prefs/general_dialog.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/help_files.h"
@@ -147,6 +148,16 @@ class FrameCommands {
     dialog.exec();
   }
 
+  // The Color dialog on the default set or the data area's.
+  void colours(bool data_area) {
+    ColourSets& sets = app_.colour_sets();
+    ColourSchemeDialog dialog(sets, app_.registry(), data_area, {}, &frame_);
+    if (dialog.exec() == QDialog::Accepted)
+      sets.dialog_confirmed(data_area);
+    else
+      sets.dialog_cancelled(data_area);
+  }
+
   void open_manuals() {
     ScreenModel& model = app_.session()->screen;
     const auto file = find_help_file("vestra", 0, model.help_directory(), [](const std::string& p) {
@@ -221,9 +232,15 @@ void add_main_menus(ClientApp& app, CMainFrame& frame, const std::vector<Command
         "&Color",
         {},
         {},
-        {{ids::ID_COLOR_DEFAULT, "&Default", {}, c->never()},
-         {ids::ID_COLOR_DATA_AREA, "&Current Data Area (Company)", {}, c->never()},
-         {ids::ID_COLOR_RESTORE, "&Restore Data Area Colors to Default", {}, c->never()}}},
+        {{ids::ID_COLOR_DEFAULT, "&Default", [c] { c->colours(false); },
+          c->with_menu_bar([&app] { return app.colour_sets().data_area_uses_default(); })},
+         {ids::ID_COLOR_DATA_AREA, "&Current Data Area (Company)", [c] { c->colours(true); },
+          c->with_menu_bar([&app] { return !app.colour_sets().data_area().empty(); })},
+         {ids::ID_COLOR_RESTORE, "&Restore Data Area Colors to Default",
+          [&app] { app.colour_sets().restore_data_area(); }, c->with_menu_bar([&app] {
+            const ColourSets& sets = app.colour_sets();
+            return !sets.data_area().empty() && !sets.data_area_uses_default();
+          })}}},
        {0,
         "&Font",
         {},
