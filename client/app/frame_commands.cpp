@@ -16,12 +16,15 @@
 #include "client/connection/connection_manager.h"
 #include "client/prefs/calculator_dialog.h"
 #include "client/prefs/colour_scheme_dialog.h"
+#include "client/prefs/fonts.h"
+#include "client/prefs/fonts_dialog.h"
 #include "client/prefs/general_dialog.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/help_files.h"
 #include "client/screen/qt_screen_ui.h"
 #include "client/screen/screen_model.h"
 #include "client/screen/vestra_mdi_win.h"
+#include "client/settings/settings_registry.h"
 #include "client/terminal/terminal_win.h"
 #include "platform/events/posted_events.h"
 #include "platform/messages/message_box.h"
@@ -158,6 +161,31 @@ class FrameCommands {
       sets.dialog_cancelled(data_area);
   }
 
+  // The Fonts dialog: each OK or Apply stores the font, measures the cells
+  // again and lays out every open window with them.
+  void fonts(bool terminal) {
+    ClientSettings& s = app_.settings();
+    FontsDialog dialog(
+        terminal ? s.fixed_font : s.normal_font, terminal,
+        [this, terminal](const FontSpec& f) { change_font(terminal, f); }, &frame_);
+    dialog.exec();
+  }
+  void change_font(bool terminal, const FontSpec& font) {
+    ClientSettings& s = app_.settings();
+    (terminal ? s.fixed_font : s.normal_font) = font;
+    // A failure has told the user; the font holds for this run.
+    write_font_setting(s, terminal, app_.registry());
+    app_.display_style().set_metrics(compute_cell_metrics(s.normal_font, s.fixed_font));
+    if (QtScreenUi* ui = app_.screen_ui(); ui && app_.session())
+      relayout_all(*ui, app_.session()->screen.root());
+  }
+  static void relayout_all(QtScreenUi& ui, ScreenWindow& parent) {
+    for (ScreenWindow* w : parent.children) {
+      ui.relayout(*w);
+      relayout_all(ui, *w);
+    }
+  }
+
   void open_manuals() {
     ScreenModel& model = app_.session()->screen;
     const auto file = find_help_file("vestra", 0, model.help_directory(), [](const std::string& p) {
@@ -245,8 +273,8 @@ void add_main_menus(ClientApp& app, CMainFrame& frame, const std::vector<Command
         "&Font",
         {},
         {},
-        {{ids::ID_FONT_NORMAL, "&Variable Width (Normal)", {}, c->never()},
-         {ids::ID_FONT_FIXED, "&Fixed Width (Terminal)", {}, c->never()}}},
+        {{ids::ID_FONT_NORMAL, "&Variable Width (Normal)", [c] { c->fonts(false); }, menu_bar},
+         {ids::ID_FONT_FIXED, "&Fixed Width (Terminal)", [c] { c->fonts(true); }, menu_bar}}},
        {ids::ID_KEYBOARD_MACROS, "&Keyboard Macros", {}, c->never()},
        // Slave printing's setup dialog arrives with slave printing.
        {ids::ID_PRINTING_SETUP, "&Printing", {}, c->never()},
