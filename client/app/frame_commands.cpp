@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -19,8 +20,10 @@
 #include "client/prefs/fonts.h"
 #include "client/prefs/fonts_dialog.h"
 #include "client/prefs/general_dialog.h"
+#include "client/prefs/keyboard_macros_dialog.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/help_files.h"
+#include "client/screen/key_queue.h"
 #include "client/screen/qt_screen_ui.h"
 #include "client/screen/screen_model.h"
 #include "client/screen/vestra_mdi_win.h"
@@ -56,7 +59,10 @@ WebPages web_pages(const std::string& product) {
 
 class FrameCommands {
  public:
-  FrameCommands(ClientApp& app, CMainFrame& frame) : app_(app), frame_(frame) {}
+  FrameCommands(ClientApp& app, CMainFrame& frame)
+      : app_(app), frame_(frame), macros_(app.settings().macros, app.registry()) {
+    frame.set_key_hook([this](QWidget* target, QKeyEvent* e) { return macro_key(target, e); });
+  }
 
   bool gui() const { return app_.session() && app_.session()->interpreter.gui_mode; }
   int wait_mode() const { return app_.session() ? app_.session()->screen.keys.mode() : 0; }
@@ -186,6 +192,64 @@ class FrameCommands {
     }
   }
 
+  void keyboard_macros() {
+    KeyboardMacrosDialog dialog(macros_, &frame_);
+    dialog.exec();
+    // The queue's codes are recorded while a capture runs.
+    KeyQueue& keys = app_.session()->screen.keys;
+    if (macros_.capturing())
+      keys.macro_recorder = [this](std::int16_t code) { macros_.record(code); };
+    else
+      keys.macro_recorder = nullptr;
+  }
+
+  // Keys in the main window: while a capture runs, the characters an edit
+  // field takes itself are recorded; in GUI mode a shifted function key with
+  // a macro plays it instead of its own meaning.
+  bool macro_key(QWidget* target, QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (macros_.capturing() && qobject_cast<QLineEdit*>(target) && !e->text().isEmpty() &&
+        !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+      const QChar c = e->text().at(0);
+      if (c.unicode() >= 32 && c.unicode() < 256)
+        macros_.record(static_cast<std::int16_t>(c.unicode()));
+    }
+    if (!gui() || e->key() < Qt::Key_F1 || e->key() > Qt::Key_F12) return false;
+    const int modifiers =
+        ((mods & Qt::ShiftModifier) ? 1 : 0) | ((mods & Qt::ControlModifier) ? 2 : 0);
+    bool consumed = false, bell = false;
+    const std::vector<std::int16_t> codes =
+        macros_.play(111 + (e->key() - Qt::Key_F1 + 1), modifiers, consumed, bell);
+    if (bell) QApplication::beep();
+    if (consumed && !codes.empty()) play(codes);
+    return consumed;
+  }
+  void play(const std::vector<std::int16_t>& codes) {
+    ScreenModel& model = app_.session()->screen;
+    std::size_t i = 0;
+    // A field that takes typed text itself gets the leading characters
+    // typed, and Enter for a following 0.
+    if (model.fields().editing()) {
+      QWidget* focus = frame_.focusWidget();
+      for (; i < codes.size() && codes[i] > 0 && focus; ++i) {
+        const QString text(QChar(static_cast<char16_t>(codes[i])));
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(focus, &press);
+      }
+      if (i < codes.size() && codes[i] == 0 && focus) {
+        ++i;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(focus, &enter);
+      }
+    }
+    for (; i < codes.size(); ++i) {
+      if (!model.keys.push(codes[i])) {
+        QApplication::beep();
+        break;
+      }
+    }
+  }
+
   void open_manuals() {
     ScreenModel& model = app_.session()->screen;
     const auto file = find_help_file("vestra", 0, model.help_directory(), [](const std::string& p) {
@@ -205,6 +269,7 @@ class FrameCommands {
 
   ClientApp& app_;
   CMainFrame& frame_;
+  KeyboardMacros macros_;
 };
 
 }  // namespace
@@ -275,7 +340,8 @@ void add_main_menus(ClientApp& app, CMainFrame& frame, const std::vector<Command
         {},
         {{ids::ID_FONT_NORMAL, "&Variable Width (Normal)", [c] { c->fonts(false); }, menu_bar},
          {ids::ID_FONT_FIXED, "&Fixed Width (Terminal)", [c] { c->fonts(true); }, menu_bar}}},
-       {ids::ID_KEYBOARD_MACROS, "&Keyboard Macros", {}, c->never()},
+       {ids::ID_KEYBOARD_MACROS, "&Keyboard Macros", [c] { c->keyboard_macros(); },
+        c->with_menu_bar(gui)},
        // Slave printing's setup dialog arrives with slave printing.
        {ids::ID_PRINTING_SETUP, "&Printing", {}, c->never()},
        {ids::ID_GENERAL, "&General",

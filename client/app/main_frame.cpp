@@ -106,6 +106,7 @@ bool CMainFrame::key_in_main_window(QObject* watched, QEvent* e) {
   if (!widget || widget->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(e);
   const bool press = e->type() == QEvent::KeyPress;
+  if (press && key_hook_ && key_hook_(widget, key)) return true;
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
                                                          Qt::AltModifier | Qt::MetaModifier);
 

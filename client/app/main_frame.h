@@ -13,6 +13,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QKeyEvent;
 
 namespace veslink {
 
@@ -44,6 +45,9 @@ class CMainFrame : public QMainWindow {
   // Runs a command as the menu would: nothing when it is disabled.
   bool run_command(int id);
   bool command_enabled(int id) const;
+  // Sees every key pressed in the main window first (keyboard macros);
+  // true consumes the key.
+  void set_key_hook(std::function<bool(QWidget*, QKeyEvent*)> hook) { key_hook_ = std::move(hook); }
   // The command a key gives (the accelerator table), 0 for none.
   static int accelerator_command(int key, Qt::KeyboardModifiers modifiers);
 
@@ -82,6 +86,7 @@ class CMainFrame : public QMainWindow {
   std::map<int, QAction*> actions_;
   std::function<bool()> close_handler_;
   SizeStore size_store_;
+  std::function<bool(QWidget*, QKeyEvent*)> key_hook_;
   void save_size();
 
   void fill_menu(QMenu* menu, const std::vector<Command>& commands);
