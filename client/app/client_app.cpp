@@ -16,8 +16,11 @@
 #include <QScreen>
 #include <cstdlib>
 
+#include "client/app/frame_commands.h"
+#include "client/app/frame_status.h"
 #include "client/app/ini_lookup.h"
 #include "client/app/main_frame.h"
+#include "client/app/main_window_size.h"
 #include "client/app/startup_rules.h"
 #include "client/connection/comm_dialog.h"
 #include "client/connection/connection_dialogs.h"
@@ -60,13 +63,10 @@ namespace veslink {
 namespace ids = vestra::ids;
 
 namespace {
-std::int64_t now_ms() {
-  return QDateTime::currentMSecsSinceEpoch();
-}
-
 // The Edit menu's commands (the framework's standard ids).
 // The event a close request becomes for the host application (as F8).
 constexpr std::int16_t kCloseRequestCode = -27;
+constexpr std::int16_t kKeepAliveCode = -41;
 constexpr int kEditUndo = 57643;
 constexpr int kEditCut = 57635;
 constexpr int kEditCopy = 57634;
@@ -112,11 +112,18 @@ bool ClientApp::init_instance() {
   set_default_fonts(settings_, screen ? screen->geometry().width() : 1024);
   read_settings(settings_, reg_);
   style_.set_metrics(compute_cell_metrics(settings_.normal_font, settings_.fixed_font));
+  colour_sets_.start();
 
   main_frame_ = std::make_unique<CMainFrame>();
   main_frame_->set_user_message_handler(ids::WM_USER_CLIENT_INIT,
                                         [this] { on_client_init_message(); });
   main_frame_->set_close_handler([this] { return main_close_requested(); });
+  main_frame_->set_size_store(
+      {[this] { return read_main_window_size(reg_); },
+       [this](bool maximised, int w, int h) { write_main_window_size(reg_, maximised, w, h); },
+       [this] {
+         if (screen_ui_) screen_ui_->fit_main_window();
+       }});
   build_menus();
   // The main window stays hidden until the first login dialog ends.
   vestra::events::post_user_message(main_frame_.get(), ids::WM_USER_CLIENT_INIT);
@@ -224,6 +231,12 @@ bool ClientApp::create_connection() {
   ConnectionUi ui;
   ui.host_data_in = [this](const std::uint8_t* data, std::size_t n) {
     session_->interpreter.feed(data, n);
+  };
+  // The keep-alive notice goes to the host as a key of the running wait, so
+  // the host application hears from an idle screen over TLS.
+  ui.keep_alive_due = [this] {
+    KeyQueue& keys = session_->screen.keys;
+    if (host_screen_active() && keys.waiting()) keys.push(kKeepAliveCode);
   };
   ui.write_status = [this](std::string_view text) {
     write_status_text(session_->char_screen.current(), text);
@@ -339,7 +352,11 @@ void ClientApp::connect_command() {
   if (connection_->connected() && cs.connected == -1) cs.connected = 1;
   state_.connection_title =
       cs.connection_title.empty() ? state_.connection_title : cs.connection_title;
-  main_frame_->setWindowTitle(QString::fromLocal8Bit(state_.connection_title.c_str()));
+  // GUI mode may have begun while the dialog ran: its title wins.
+  if (host_screen_active() && screen_ui_)
+    screen_ui_->rebuild_title();
+  else
+    main_frame_->setWindowTitle(QString::fromLocal8Bit(state_.connection_title.c_str()));
   if (result != login_ids::kExit) {
     if (!host_screen_active()) show_terminal_mode();
     main_frame_->first_show();
@@ -395,19 +412,6 @@ void ClientApp::terminal_close_requested() {
 }
 
 void ClientApp::build_menus() {
-  auto connected = [this] { return connection_ && connection_->connected(); };
-  auto gui = [this] { return host_screen_active(); };
-  main_frame_->add_menu(
-      "&File", {{ids::ID_CONNECT, "&Connect",
-                 [this] {
-                   if (terminal_) vestra::events::post_command(terminal_, ids::ID_CONNECT);
-                 },
-                 [connected] { return !connected(); }},
-                {ids::ID_DISCONNECT, "&Disconnect", [this] { disconnect_command(); }, connected},
-                {ids::ID_NEW_SESSION, "New Session", [this] { new_session(now_ms()); },
-                 [this] { return new_session_enabled(now_ms()); }},
-                {0, {}, {}, {}},
-                {ids::ID_EXIT, "E&xit", [this] { main_frame_->close(); }, [] { return true; }}});
   // Outside GUI mode Copy and Paste are the terminal window's; in GUI mode
   // the Edit commands act on the edit being input, and Copy Field arms the
   // next click on a field, while the current host window can be seen.
@@ -428,8 +432,8 @@ void ClientApp::build_menus() {
       }
     };
   };
-  main_frame_->add_menu(
-      "&Edit",
+  add_main_menus(
+      *this, *main_frame_,
       {{kEditUndo, "&Undo\tCtrl+Z", edit(Edit::Undo, nullptr),
         [this] { return host_screen_active() && field_ui_ && field_ui_->edit_input_running(); }},
        {0, {}, {}, {}},
@@ -441,16 +445,6 @@ void ClientApp::build_menus() {
         },
         window_up},
        {kEditPaste, "&Paste\tCtrl+V", edit(Edit::Paste, &TerminalWin::paste), copy_enabled}});
-  main_frame_->add_menu("&Settings", {{ids::ID_COMMUNICATIONS, "C&ommunications",
-                                       [this] { communications_command(); }, [] { return true; }},
-                                      {ids::ID_SLAVE_PRINTING, "&Slave Printing...",
-                                       [this] { slave_printing_command(); }, [] { return true; }}});
-  main_frame_->add_menu(
-      "&Host",
-      {{ids::ID_RESEQUENCE, "Rese&quence Server", [this] { resequence_server_command(); }, gui},
-       {ids::ID_SEND_INTERRUPT, "Send &Interrupt", [this] { send_interrupt_command(); }, gui},
-       {ids::ID_SEND_BREAK, "Send &Break", {}, [] { return false; }},
-       {ids::ID_CLEAR_SCREEN, "C&lear Screen", {}, [] { return false; }}});
 }
 
 void ClientApp::disconnect_command() {
@@ -555,9 +549,12 @@ void ClientApp::create_screen_ui() {
   };
   h.program_directory = [this] { return state_.program_directory; };
   h.host = [this] { return settings_.current_host; };
-  h.commands = {[this](int id) { return main_frame_->command_enabled(id); },
-                [this](int id) { main_frame_->run_command(id); }};
+  h.commands = {
+      [this](int id) { return main_frame_->command_enabled(id); },
+      [this](int id) { main_frame_->run_command(id); },
+      [this] { return connection_pane_text(settings_.interface_code, settings_.current_host); }};
   h.mail_pane = settings_.mail_notify;
+  h.data_area_changed = [this](const std::string& name) { colour_sets_.set_data_area(name); };
   ScreenModel& model = session_->screen;
   screen_ui_ = std::make_unique<QtScreenUi>(model, *main_frame_, *main_frame_->work_area(), reg_,
                                             style_, std::move(h));
@@ -693,9 +690,17 @@ void ClientApp::wire_interpreter() {
   ui.gui_mode_left = [this, &model] {
     model.gui_mode_left();
     show_terminal_mode();
-    main_frame_->setWindowTitle(QString::fromLocal8Bit(state_.connection_title.c_str()));
+    if (screen_ui_) screen_ui_->rebuild_title();
   };
   ui.empty_key_queue = [&model] { model.keys.clear(); };
+  // Input waits arm the keep-alive (telnet over TLS with an interval set).
+  model.keys.wait_changed = [this](bool waiting) {
+    if (!connection_) return;
+    if (waiting)
+      connection_->arm_keep_alive();
+    else
+      connection_->disarm_keep_alive();
+  };
   // Input requests are private messages posted to the terminal window; a
   // wait that runs ends with the abandoned code.
   ui.cancel_input_requests = [this, &model] {
@@ -747,6 +752,7 @@ void ClientApp::unwire_interpreter() {
   if (!session_) return;
   Interpreter& in = session_->interpreter;
   in.ui = InterpreterUi{};
+  session_->screen.keys.wait_changed = nullptr;
   in.printing.set_sink(nullptr);
   print_job_.reset();
 }

@@ -18,6 +18,8 @@
 #include "client/app/update_check.h"
 #include "client/connection/serial_events.h"
 #include "client/connection/stored_login.h"
+#include "client/prefs/calculator.h"
+#include "client/prefs/colour_sets.h"
 #include "client/prefs/display_style.h"
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
@@ -109,6 +111,13 @@ class ClientApp : public QObject {
   // The host's session: none until start-up has built it.
   ClientSession* session() const { return session_.get(); }
   const DisplayStyle& style() const { return style_; }
+  DisplayStyle& display_style() { return style_; }
+  // The calculator keeps its values for the whole run.
+  Calculator& calculator() { return calculator_; }
+  // The default and the data area's colour sets.
+  ColourSets& colour_sets() { return colour_sets_; }
+  // The host windows' layer: none before start-up has built it.
+  QtScreenUi* screen_ui() const { return screen_ui_.get(); }
   vestra::registry::Registry& registry() { return reg_; }
 
  signals:
@@ -150,6 +159,8 @@ class ClientApp : public QObject {
   std::unique_ptr<QtPictureDecoder> picture_decoder_;
   std::unique_ptr<vestra::urlcache::UrlCache> image_cache_;
   std::unique_ptr<PictureStore> pictures_;
+  Calculator calculator_;
+  ColourSets colour_sets_{reg_, style_};
   std::unique_ptr<ClientSession> session_;
   int style_listener_ = 0;
   UpdateHooks update_hooks_;

@@ -109,6 +109,8 @@ class ConnectionManager : public QObject, private TelnetSink {
   void arm_keep_alive();
   void disarm_keep_alive();
   bool keep_alive_armed() const { return keep_alive_left_ >= 0; }
+  // One tick of the poll timer, as its timeout runs it.
+  void poll_tick() { on_poll_timer(); }
 
   TelnetEngine& engine() { return engine_; }
   TlsLayer& tls() { return tls_; }

@@ -81,7 +81,17 @@ void fill_view_menu(QMenu& menu, ScreenModel& model, GridLayer& grids, ScreenVie
 
 void add_view_menus(QMenuBar* bar, ScreenModel& model, GridLayer& grids, ScreenViews& views,
                     std::function<bool()> gui) {
-  QMenu* view = bar->addMenu(QStringLiteral("&View"));
+  // The main window's own View menu holds the screen views as its Views
+  // item; a bar without one (a test's) gets a View menu of the views alone.
+  QMenu* view = nullptr;
+  for (QAction* top : bar->actions()) {
+    if (!top->menu() || top->text() != QStringLiteral("&View")) continue;
+    for (QAction* item : top->menu()->actions())
+      if (item->text() == QStringLiteral("&Views") && !item->menu()) item->setVisible(false);
+    view = top->menu()->addMenu(QStringLiteral("&Views"));
+    break;
+  }
+  if (!view) view = bar->addMenu(QStringLiteral("&View"));
   view->setObjectName("view menu");
   QObject::connect(view, &QMenu::aboutToShow, view, [view, &model, &grids, &views, gui] {
     if (gui && !gui()) {

@@ -193,6 +193,12 @@ void FieldLayer::set_field_contents(const GuiCall& call) {
   if (f->type == ft::kEdit) ui_->set_edit_text(*f, normalise_field_text(*f, f->contents));
 }
 
+void FieldLayer::set_edit_value(ScreenField& f, std::string_view text) {
+  set_contents(f, text);
+  show(f);
+  if (f.type == ft::kEdit) ui_->set_edit_text(f, normalise_field_text(f, f.contents));
+}
+
 void FieldLayer::delete_field(const GuiCall& call) {
   const CommandParams& p = call.params;
   ScreenWindow* w = model_.window_or_current(p.P);

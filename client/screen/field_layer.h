@@ -96,8 +96,10 @@ class FieldLayer {
   std::function<bool()> wait_for_events;
 
   // The commands (routes of the interpreter).
-  void create_field(const GuiCall& call);            // mcf
-  void set_field_contents(const GuiCall& call);      // maf
+  void create_field(const GuiCall& call);        // mcf
+  void set_field_contents(const GuiCall& call);  // maf
+  // A local tool (the calculator) gives an edit field its value, as maf.
+  void set_edit_value(ScreenField& f, std::string_view text);
   void delete_field(const GuiCall& call);            // mdf
   void change_field(const GuiCall& call);            // muf
   void set_field_help(const GuiCall& call);          // mhf

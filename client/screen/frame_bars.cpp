@@ -1,6 +1,8 @@
 // Toolbar, status bar panes and the menu-bar switch of the main window.
 #include "client/screen/frame_bars.h"
 
+#include "client/screen/toolbar_icons.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -18,68 +20,49 @@ namespace {
 struct Button {
   int id;  // 0: a separator
   const char* tip;
-  QStyle::StandardPixmap icon;  // QStyle::SP_CustomBase: text only
 };
 
 // The toolbar's buttons in order, with their tool tips.
 constexpr Button kButtons[] = {
-    {57635, "Cut", QStyle::SP_CustomBase},
-    {57634, "Copy", QStyle::SP_CustomBase},
-    {57637, "Paste", QStyle::SP_CustomBase},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32782, "Help", QStyle::SP_DialogHelpButton},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32842, "Calculator", QStyle::SP_CustomBase},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32808, "Export Columns", QStyle::SP_CustomBase},
-    {32870, "Data Grid Report", QStyle::SP_FileDialogDetailedView},
-    {102, "Print Reports", QStyle::SP_CustomBase},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32772, "Hot Key Menu", QStyle::SP_CustomBase},
-    {32789, "Shortcut Menu", QStyle::SP_CustomBase},
-    {32849, "Favourites", QStyle::SP_CustomBase},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32825, "Go To Start", QStyle::SP_MediaSkipBackward},
-    {32777, "Previous Item", QStyle::SP_ArrowUp},
-    {32776, "Next Item", QStyle::SP_ArrowDown},
-    {32826, "Go To End", QStyle::SP_MediaSkipForward},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32778, "Enter", QStyle::SP_DialogApplyButton},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32774, "OK/Finish", QStyle::SP_DialogOkButton},
-    {32773, "Cancel", QStyle::SP_DialogCancelButton},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32862, "Quick Links Administration", QStyle::SP_CustomBase},
-    {32864, "Quick Links", QStyle::SP_CustomBase},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32855, "Back", QStyle::SP_ArrowBack},
-    {32858, "Forward", QStyle::SP_ArrowForward},
-    {32857, "Stop", QStyle::SP_BrowserStop},
-    {32856, "Refresh", QStyle::SP_BrowserReload},
-    {32854, "Home", QStyle::SP_DirHomeIcon},
-    {32859, "Show Browser Window", QStyle::SP_CustomBase},
-    {32860, "Show (Restore) Application Windows", QStyle::SP_CustomBase},
-    {0, nullptr, QStyle::SP_CustomBase},
-    {32866, "New Session", QStyle::SP_FileDialogNewFolder},
+    {57635, "Cut"},
+    {57634, "Copy"},
+    {57637, "Paste"},
+    {0, nullptr},
+    {32782, "Help"},
+    {0, nullptr},
+    {32842, "Calculator"},
+    {0, nullptr},
+    {32808, "Export Columns"},
+    {32870, "Data Grid Report"},
+    {102, "Print Reports"},
+    {0, nullptr},
+    {32772, "Hot Key Menu"},
+    {32789, "Shortcut Menu"},
+    {32849, "Favourites"},
+    {0, nullptr},
+    {32825, "Go To Start"},
+    {32777, "Previous Item"},
+    {32776, "Next Item"},
+    {32826, "Go To End"},
+    {0, nullptr},
+    {32778, "Enter"},
+    {0, nullptr},
+    {32774, "OK/Finish"},
+    {32773, "Cancel"},
+    {0, nullptr},
+    {32862, "Quick Links Administration"},
+    {32864, "Quick Links"},
+    {0, nullptr},
+    {32855, "Back"},
+    {32858, "Forward"},
+    {32857, "Stop"},
+    {32856, "Refresh"},
+    {32854, "Home"},
+    {32859, "Show Browser Window"},
+    {32860, "Show (Restore) Application Windows"},
+    {0, nullptr},
+    {32866, "New Session"},
 };
-
-// The themes' names for the edit buttons, which the style has no pixmap for.
-const char* theme_icon(int id) {
-  switch (id) {
-    case 57635:
-      return "edit-cut";
-    case 57634:
-      return "edit-copy";
-    case 57637:
-      return "edit-paste";
-    case 102:
-      return "document-print";
-    case 32842:
-      return "accessories-calculator";
-    default:
-      return nullptr;
-  }
-}
 
 // The bars are shown only on screens tall enough to spare them.
 bool tall_screen() {
@@ -105,17 +88,12 @@ void FrameBars::build_toolbar() {
   toolbar_->setMovable(false);
   toolbar_->setAllowedAreas(Qt::TopToolBarArea);
   toolbar_->setIconSize(QSize(16, 16));
-  QStyle* style = main_.style();
   for (const Button& b : kButtons) {
     if (b.id == 0) {
       toolbar_->addSeparator();
       continue;
     }
-    QIcon icon;
-    if (const char* name = theme_icon(b.id)) icon = QIcon::fromTheme(QString::fromLatin1(name));
-    if (icon.isNull() && b.icon != QStyle::SP_CustomBase) icon = style->standardIcon(b.icon);
-    QAction* a = icon.isNull() ? toolbar_->addAction(QString::fromLatin1(b.tip))
-                               : toolbar_->addAction(icon, QString::fromLatin1(b.tip));
+    QAction* a = toolbar_->addAction(toolbar_icon(b.id), QString::fromLatin1(b.tip));
     a->setToolTip(QString::fromLatin1(b.tip));
     a->setData(b.id);
     a->setObjectName(QString::number(b.id));
@@ -130,6 +108,8 @@ void FrameBars::build_toolbar() {
 }
 
 void FrameBars::refresh_enabled() {
+  if (QLabel* l = pane(frame_pane::kConnection); l && commands_.connection_text)
+    l->setText(QString::fromLocal8Bit(commands_.connection_text().c_str()));
   if (!toolbar_) return;
   for (QAction* a : toolbar_->actions()) {
     if (a->isSeparator()) continue;

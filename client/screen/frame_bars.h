@@ -27,6 +27,8 @@ class FrameBars : public QObject {
   struct Commands {
     std::function<bool(int)> enabled;  // whether a command may run now
     std::function<void(int)> run;
+    // The connection pane's text, asked at each idle update.
+    std::function<std::string()> connection_text;
   };
   // `mail_pane`: the "MAIL" pane exists (the mail notification setting).
   FrameBars(QMainWindow& main, bool mail_pane, Commands commands);

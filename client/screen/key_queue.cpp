@@ -21,6 +21,13 @@ constexpr std::int16_t kAbandoned = -28;
 void KeyQueue::begin_wait(int mode) {
   mode_ = mode;
   abandoned_ = false;
+  if (wait_changed) wait_changed(true);
+}
+
+void KeyQueue::end_wait() {
+  const bool was_waiting = mode_ != 0;
+  mode_ = 0;
+  if (was_waiting && wait_changed) wait_changed(false);
 }
 
 bool KeyQueue::refuse() {

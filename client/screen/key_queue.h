@@ -45,7 +45,9 @@ class KeyQueue {
 
   // An input wait begins or ends; the mode bits hold while it runs.
   void begin_wait(int mode);
-  void end_wait() { mode_ = 0; }
+  void end_wait();
+  // An input wait began (true) or ended (false): the keep-alive follows.
+  std::function<void(bool)> wait_changed;
   // Another command cancelled the running wait: its pop answers -28.
   void abandon() {
     abandoned_ = true;

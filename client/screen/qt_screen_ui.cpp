@@ -367,6 +367,8 @@ void QtScreenUi::full_screen_ended() {
 
 void QtScreenUi::frame_changed(const FrameTexts& t) {
   bars_->apply(t);
+  if (t.data_area != title_data_area_ && hooks_.data_area_changed)
+    hooks_.data_area_changed(t.data_area);
   if (t.data_area != title_data_area_ || t.beta != title_beta_ || t.menu_item != title_menu_item_)
     rebuild_title();
 }

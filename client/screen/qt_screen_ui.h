@@ -49,6 +49,8 @@ struct QtScreenHooks {
   std::function<std::string()> program_directory;
   std::function<std::string()> host;  // the current host, for the title
   FrameBars::Commands commands;       // the toolbar's buttons
+  // The host named another data area: its colours follow.
+  std::function<void(const std::string&)> data_area_changed;
   bool mail_pane = false;
 };
 

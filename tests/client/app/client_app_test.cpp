@@ -194,3 +194,26 @@ TEST_F(ClientStartTest, AutoLoginWithoutCompleteDetailsFallsBackToTheDialog) {
 
 }  // namespace
 }  // namespace veslink
+
+namespace veslink {
+namespace {
+
+// A colour scheme chosen while the terminal page is open repaints it at
+// once: the grabbed page changes from the old background to the new one.
+TEST_F(ClientStartTest, ANewColourSchemeRepaintsTheOpenTerminalPage) {
+  auto app = start({});
+  TerminalWin* terminal = app->terminal_window();
+  ASSERT_NE(terminal, nullptr);
+  terminal->resize(200, 100);
+  terminal->show();
+  QCoreApplication::processEvents();
+  auto corner = [&] { return terminal->grab().toImage().pixelColor(3, 3); };
+  EXPECT_EQ(corner(), QColor(0xC0, 0xC0, 0xC0)) << "the default scheme's background";
+  ColourScheme scheme = app->colour_sets().current();
+  scheme.colours.normal.background = 0x0000FF;  // red
+  app->colour_sets().make_current(scheme);
+  EXPECT_EQ(corner(), QColor(0xFF, 0, 0));
+}
+
+}  // namespace
+}  // namespace veslink

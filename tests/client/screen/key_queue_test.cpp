@@ -254,3 +254,22 @@ TEST(KeyTranslation, HotKeysAndMacrosComeBeforeTheTable) {
 
 }  // namespace
 }  // namespace veslink
+
+namespace veslink {
+namespace {
+
+// The keep-alive is armed and disarmed by the waits: each wait's start and
+// end is told once, and an end without a running wait is not.
+TEST(KeyQueueWaits, BeginAndEndAreTold) {
+  KeyQueue keys;
+  std::vector<bool> told;
+  keys.wait_changed = [&](bool waiting) { told.push_back(waiting); };
+  keys.end_wait();
+  keys.begin_wait(wait_mode::kCharacterInput);
+  keys.end_wait();
+  keys.end_wait();
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace veslink
