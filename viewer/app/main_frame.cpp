@@ -390,7 +390,11 @@ void CMainFrame::on_updown_released() {
 
 void CMainFrame::on_goto() {
   GoToDialog dialog(page_box_->upper(), page_box_->page(), this);
-  if (dialog.exec() == QDialog::Accepted) show_page(dialog.page());
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  // Without a window manager nothing gives the window back its keys once
+  // the dialog has gone.
+  activateWindow();
+  if (accepted) show_page(dialog.page());
 }
 
 void CMainFrame::reload_current_page() {
