@@ -669,6 +669,11 @@ void ClientApp::wire_interpreter() {
     main_frame_->activateWindow();
   });
   services_->waits = program_waits_.get();
+  // A host print of a report without a printer goes to the slave print
+  // queue when slave printing goes to a queue.
+  services_->slave_print_queue = [this] {
+    return settings_.slave_type == kSlavePrinter ? settings_.slave_name : std::string();
+  };
   model.services.start_local_utility = [this] {
     start_local_utility(services_->utility_base_directory,
                         static_cast<unsigned long long>(main_frame_->winId()), *program_waits_);
