@@ -663,6 +663,13 @@ void ClientApp::wire_interpreter() {
   screen_commands::install(in.routes, model);
   services_ = std::make_unique<LocalServices>(reg_);
   services_->utility_base_directory = state_.utility_base_directory;
+  if (!state_.program_directory.empty()) {
+    std::string dir = state_.program_directory;
+    while (dir.size() > 1 && dir.back() == '/')
+      dir.pop_back();
+    const std::size_t slash = dir.rfind('/');
+    if (slash != std::string::npos) services_->installation_directory = dir.substr(0, slash + 1);
+  }
   program_waits_ = std::make_unique<QtProgramWaits>([this] {
     if (!main_frame_) return;
     main_frame_->raise();

@@ -34,6 +34,9 @@ struct LocalServices {
   // ESC mxv: the report viewer bridge, made on first use (its Util
   // directory follows utility_base_directory as set by then).
   std::unique_ptr<ReportBridge> report_bridge;
+  // The installation directory whose "Util" holds the bridge library: the
+  // parent of the client's program directory; empty: utility_base_directory.
+  std::string installation_directory;
   // The slave print queue, for host prints of reports without a printer.
   std::function<std::string()> slave_print_queue;
 };
