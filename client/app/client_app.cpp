@@ -728,12 +728,24 @@ void ClientApp::wire_interpreter() {
   screen_commands::install(in.routes, model);
   services_ = std::make_unique<LocalServices>(reg_);
   services_->utility_base_directory = state_.utility_base_directory;
+  if (!state_.program_directory.empty()) {
+    std::string dir = state_.program_directory;
+    while (dir.size() > 1 && dir.back() == '/')
+      dir.pop_back();
+    const std::size_t slash = dir.rfind('/');
+    if (slash != std::string::npos) services_->installation_directory = dir.substr(0, slash + 1);
+  }
   program_waits_ = std::make_unique<QtProgramWaits>([this] {
     if (!main_frame_) return;
     main_frame_->raise();
     main_frame_->activateWindow();
   });
   services_->waits = program_waits_.get();
+  // A host print of a report without a printer goes to the slave print
+  // queue when slave printing goes to a queue.
+  services_->slave_print_queue = [this] {
+    return settings_.slave_type == kSlavePrinter ? settings_.slave_name : std::string();
+  };
   model.services.start_local_utility = [this] {
     start_local_utility(services_->utility_base_directory,
                         static_cast<unsigned long long>(main_frame_->winId()), *program_waits_);

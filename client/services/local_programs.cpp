@@ -202,6 +202,10 @@ int BlockingProgramWaits::wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void BlockingProgramWaits::keep_running(int ms) {
+  ::usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
 void BlockingProgramWaits::watch(pid_t pid) {
   std::thread([pid] {
     int status = 0;

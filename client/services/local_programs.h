@@ -71,12 +71,16 @@ class ProgramWaits {
   // Without `w`: reap the program when it ends and bring the main window
   // forward then.
   virtual void watch(pid_t pid) = 0;
+  // Lets `ms` milliseconds pass with the client running (the user interface
+  // and the host's data): the report viewer's end-of-report wait.
+  virtual void keep_running(int ms) = 0;
 };
 
 class BlockingProgramWaits : public ProgramWaits {
  public:
   int wait(pid_t pid) override;
   void watch(pid_t pid) override;
+  void keep_running(int ms) override;
 };
 
 // Reply digits of ESC vx.

@@ -4,10 +4,13 @@
 // own around a private registry.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "client/services/dde_conversations.h"
 #include "client/services/local_programs.h"
+#include "client/services/report_bridge.h"
 #include "client/services/transfer_files.h"
 #include "platform/registry/registry.h"
 
@@ -28,6 +31,14 @@ struct LocalServices {
   TransferFiles transfer_files;
   // The host's DDE conversations; the application gives them a transport.
   DdeConversations dde;
+  // ESC mxv: the report viewer bridge, made on first use (its Util
+  // directory follows utility_base_directory as set by then).
+  std::unique_ptr<ReportBridge> report_bridge;
+  // The installation directory whose "Util" holds the bridge library: the
+  // parent of the client's program directory; empty: utility_base_directory.
+  std::string installation_directory;
+  // The slave print queue, for host prints of reports without a printer.
+  std::function<std::string()> slave_print_queue;
 };
 
 }  // namespace veslink

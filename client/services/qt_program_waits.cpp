@@ -47,6 +47,12 @@ int QtProgramWaits::wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void QtProgramWaits::keep_running(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 void QtProgramWaits::watch(pid_t pid) {
   watched_.push_back(pid);
   if (!reaper_.isActive()) reaper_.start();

@@ -23,6 +23,7 @@ class QtProgramWaits : public QObject, public ProgramWaits {
 
   int wait(pid_t pid) override;
   void watch(pid_t pid) override;
+  void keep_running(int ms) override;
 
  private:
   void reap_watched();

@@ -1,9 +1,7 @@
 // The local services' entry for the host's commands: registry values, local
 // files, transfer files, DDE conversations, the report viewer bridge,
 // starting local programs and sending a local file, installed as the
-// interpreter's routes over one LocalServices. The report viewer bridge is
-// not here yet: ESC mxv answers with its failure reply (ESC nr ^M), so the
-// host never waits for an answer that cannot come.
+// interpreter's routes over one LocalServices.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +12,8 @@
 
 namespace veslink::service_commands {
 
-void file_exists(const GuiCall& call);    // mre
-void report_viewer(const GuiCall& call);  // mxv
+void file_exists(const GuiCall& call);                             // mre
+void report_viewer(const GuiCall& call, LocalServices& services);  // mxv
 
 // ESC dG: the file's bytes as they are, then ^D ^M; a file that cannot be
 // opened is reported to the user and only ^D ^M goes to the host.

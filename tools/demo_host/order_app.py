@@ -17,6 +17,7 @@ from screen_protocol import (
     REASON_OTHER_FIELD, REASON_UP, RIGHT_ALIGNED, ROW_FIELD, WINDOW_EDITED_ON_LEAVE,
     WINDOW_FINISH_ALLOWED, WINDOW_HOST_SCROLLING, PRINT_END, ESC_PRINT_START, Replies, command,
     confirmation, launch, message)
+from sales_report import sales_report
 
 PROGRAM = 1
 LEVEL = 3  # F4 arrives as a finish (ESC F), keys as the newer replies; highlight filters
@@ -27,7 +28,8 @@ MENU_ITEMS = [  # (button, caption, explanation, row, choice, letter)
     (31, "&New order", "Type in a new order", 3, "new", "n"),
     (32, "Order &list", "Browse, open and change orders", 5, "list", "l"),
     (34, "Customer &browse", "Sort, filter and page 100,000 customers", 7, "browse", "b"),
-    (33, "E&xit", "Log out of the demo host", 9, "exit", "x"),
+    (35, "Sales &report", "5,000 pages, live while they grow", 9, "report", "r"),
+    (33, "E&xit", "Log out of the demo host", 11, "exit", "x"),
 ]
 
 # Order form fields, in the order Tab visits them. Each stop is an edit
@@ -147,7 +149,7 @@ class OrderApp:
     # Menu --------------------------------------------------------------------
 
     def paint_menu(self):
-        self.send(command("mcw", "Demo Orders", I=MENU, W=50, H=12, D=5))
+        self.send(command("mcw", "Demo Orders", I=MENU, W=50, H=14, D=5))
         self.send(command("mcf", "Welcome, %s. What would you like to do?" % self.user,
                           P=MENU, I=1, T=PROMPT, F=BOLD, X=2, Y=1, W=46))
         for number, caption, hint, row, _, _ in MENU_ITEMS:
@@ -178,7 +180,7 @@ class OrderApp:
     def main_menu(self):
         self.paint_menu()
         while True:
-            self.status("Click a button, or type N, L, B or X.  Esc logs out.")
+            self.status("Click a button, or type N, L, B, R or X.  Esc logs out.")
             self.send(command("mib", P=MENU))
             choice = self.menu_choice(self.reply())
             if choice is None:
@@ -190,6 +192,8 @@ class OrderApp:
                 self.order_list()
             elif choice == "browse":
                 CustomerBrowse(self).run()
+            elif choice == "report":
+                self.log.event("sales report " + sales_report(self))
             elif choice == "exit":
                 return
             self.forget_status()

@@ -25,6 +25,7 @@
 #include "viewer/excel/excel_command.h"
 #include "viewer/print/print_commands.h"
 #include "viewer/print/print_ids.h"
+#include "viewer/tools/live_request.h"
 #include "viewer/tools/report_tools.h"
 
 namespace repscope::app {
@@ -67,6 +68,7 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
   };
   hooks.current_page = [this] { return page_box_->page(); };
   hooks.pending_changed = [this] { update_command_states(); };
+  hooks.show_live_page = [this](const tools::Delivery& delivery) { show_live_page(delivery); };
   tools_ = new tools::ReportTools(
       tools::ReportFiles{session_.report(), session_.stylesheet(), session_.key(), a.work_dir,
                          a.base_name, a.title, a.image_location},
@@ -247,7 +249,10 @@ void CMainFrame::update_status(const QString& extra) {
   if (!report.finished) text += "+";
   if (!extra.isEmpty()) text += "  " + extra;
   panes_[3]->setText(text);
-  panes_[0]->setText(report.finished ? "Done" : "Spooling report");
+  // A live operation's progress text stays until its reply has come.
+  if (!tools_ || tools_->pending() == 0) {
+    panes_[0]->setText(report.finished ? "Done" : "Spooling report");
+  }
   const report::StylesheetKind kind = session_.stylesheet().header().kind;
   if (!kind_shown_ && kind != report::StylesheetKind::Unknown) {
     panes_[1]->setText(report::kind_name(kind));
@@ -364,10 +369,29 @@ void CMainFrame::run_command(int command) {
   }
 }
 
+bool CMainFrame::request_live_page(int page, int operation) {
+  return tools_->request_page(page, operation);
+}
+
+void CMainFrame::show_live_page(const tools::Delivery& delivery) {
+  const std::string message = session_.show_received_page(delivery.file);
+  if (!message.empty()) {
+    show_error(message);  // the previous page stays
+    return;
+  }
+  if (delivery.from_page > 0) page_box_->set_page(delivery.from_page);
+  widen_range(session_.report().known_pages);
+  view_->navigate(session_.report().names.live_page_html);
+  update_status();
+}
+
 void CMainFrame::show_page(int page) {
   // Pages of a live report come through the exchange with the thin client;
-  // this window shows those of a report on disk.
-  if (session_.report().live) return;
+  // the reply's poll shows them (show_live_page).
+  if (session_.report().live) {
+    request_live_page(page, tools::kShowPageOperation);
+    return;
+  }
   panes_[0]->setText(QString("Loading Page %1 ...").arg(page));
   panes_[0]->repaint();
   const std::string message = session_.show_page(page);
@@ -397,12 +421,22 @@ void CMainFrame::on_page_enter() {
 
 void CMainFrame::on_updown_released() {
   const int page = page_box_->page();
-  if (page >= page_box_->lower() && page <= page_box_->upper()) show_page(page);
+  if (page < page_box_->lower() || page > page_box_->upper()) return;
+  if (session_.report().live) {
+    // While an up-down load waits the arrows only move the number.
+    request_live_page(page, tools::kShowPageUpDownOperation);
+    return;
+  }
+  show_page(page);
 }
 
 void CMainFrame::on_goto() {
   GoToDialog dialog(page_box_->upper(), page_box_->page(), this);
-  if (dialog.exec() == QDialog::Accepted) show_page(dialog.page());
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  // Without a window manager nothing gives the window back its keys once
+  // the dialog has gone.
+  activateWindow();
+  if (accepted) show_page(dialog.page());
 }
 
 void CMainFrame::reload_current_page() {
@@ -483,6 +517,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   closed_ = true;
   tools_->poll_timer().stop();
+  tools_->settings_timer().stop();
   session_.close(deleting_);
   const QRect normal = normalGeometry();
   int status = kShowNormal;

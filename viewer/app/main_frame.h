@@ -16,7 +16,8 @@ class PrintCommands;
 }
 namespace repscope::tools {
 class ReportTools;
-}
+struct Delivery;
+}  // namespace repscope::tools
 namespace repscope::excel {
 class ExcelExportCommand;
 }
@@ -47,6 +48,9 @@ class CMainFrame : public QMainWindow {
   // Shows page `page` (file mode): make it, put its number in the box,
   // navigate. A failure keeps the previous page and shows the message.
   void show_page(int page);
+  // Live mode: posts the request for `page` (`operation` 1 or 3); false when
+  // nothing was posted.
+  bool request_live_page(int page, int operation);
 
   void widen_range(int known_pages);
   // Pane 3 "Page: %s of %d" (with "+" while the report grows), pane 0
@@ -74,6 +78,7 @@ class CMainFrame : public QMainWindow {
   void on_about();
   void reload_current_page();
   void on_search();
+  void show_live_page(const tools::Delivery& delivery);
 
   ViewerSession& session_;
   vestra::registry::Registry& registry_;

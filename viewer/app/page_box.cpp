@@ -16,6 +16,10 @@ PageNumberBox::PageNumberBox(QWidget* parent) : QWidget(parent) {
   edit_->setObjectName(QString::number(ids::IDC_PAGE_EDIT));
   edit_->setFixedWidth(edit_->fontMetrics().horizontalAdvance("0000,000,000"));
   edit_->setAlignment(Qt::AlignRight);
+  // The box takes the focus only when clicked: a window whose focus starts
+  // (or lands after a page load) in an edit would hand the letter keys of
+  // its commands to the edit instead.
+  edit_->setFocusPolicy(Qt::ClickFocus);
   up_ = new QToolButton(this);
   down_ = new QToolButton(this);
   up_->setArrowType(Qt::UpArrow);
@@ -65,7 +69,22 @@ void PageNumberBox::step(int delta) {
   emit stepped(page);
 }
 
+bool PageNumberBox::keeps_key(const QKeyEvent& key) {
+  // Letters are commands of the window (N, P, L, G ...); a page number
+  // never holds one. Everything else (digits, commas, editing keys,
+  // Ctrl+A and the clipboard keys) stays with the edit.
+  const Qt::KeyboardModifiers mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (mods != Qt::NoModifier) return true;
+  const QString text = key.text();
+  return !(text.size() == 1 && text.front().isLetter());
+}
+
 bool PageNumberBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && event->type() == QEvent::ShortcutOverride &&
+      !keeps_key(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();  // not claimed: the window's accelerator runs
+    return true;
+  }
   if (watched == edit_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {

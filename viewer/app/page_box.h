@@ -4,6 +4,7 @@
 // over the arrows. Numbers are shown with thousands separators.
 #pragma once
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QWidget>
@@ -28,6 +29,10 @@ class PageNumberBox : public QWidget {
 
   // One step of the arrows: the number moves within the range.
   void step(int delta);
+
+  // Whether the edit keeps a key for itself while it has the focus, or
+  // leaves it to the window's accelerators.
+  static bool keeps_key(const QKeyEvent& key);
 
  signals:
   void enterPressed();

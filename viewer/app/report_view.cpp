@@ -10,6 +10,8 @@
 #include "viewer/app/viewer_ids.h"
 #include "viewer/app/viewer_session.h"
 #include "viewer/report/wait_page.h"
+#include "viewer/tools/live_request.h"
+#include "viewer/tools/report_tools.h"
 
 namespace repscope::app {
 
@@ -50,6 +52,7 @@ void CMfcieView::start() {
   report::OpenReport& report = session_.report();
   if (report.live && report.known_pages == 0) {
     if (report::write_wait_page(report.names.wait_page)) navigate(report.names.wait_page);
+    awaiting_first_page_ = true;
   } else {
     navigate(report.live ? report.names.live_page_html : report.names.page_html);
   }
@@ -66,7 +69,17 @@ void CMfcieView::refresh_tick() {
   for (const std::string& message : out.zoom_messages)
     frame_->show_error(message);
   frame_->update_command_states();
-  if (!out.stop) refresh_timer_.start(kRefreshNext);
+  report::OpenReport& report = session_.report();
+  if (awaiting_first_page_ && report.known_pages > 0 &&
+      frame_->request_live_page(1, tools::kShowPageOperation)) {
+    awaiting_first_page_ = false;
+  }
+  if (report.live && out.became_finished) frame_->tools()->request_report_settings();
+  // The first page of a live report is asked for even when the report was
+  // finished before the thin client took another request.
+  if (!out.stop || (awaiting_first_page_ && out.message.empty())) {
+    refresh_timer_.start(kRefreshNext);
+  }
 }
 
 void CMfcieView::server_tick() {

@@ -32,6 +32,9 @@ class CMfcieView : public QWebEngineView {
 
   QTimer& refresh_timer() { return refresh_timer_; }
   QTimer& server_timer() { return server_timer_; }
+  // A live report opened without pages shows the wait page until page 1
+  // exists and has been asked for.
+  bool awaiting_first_page() const { return awaiting_first_page_; }
 
  private:
   ViewerSession& session_;
@@ -39,6 +42,7 @@ class CMfcieView : public QWebEngineView {
   QWebEngineProfile* profile_;
   QTimer refresh_timer_;
   QTimer server_timer_;
+  bool awaiting_first_page_ = false;
 };
 
 }  // namespace repscope::app

@@ -123,7 +123,9 @@ bool ViewerApp::init_instance() {
   vestra::urlcache::serve_cache(frame_->view()->page()->profile(), cache_);
   place_window();
   frame_->view()->start();
-  if (!report_.live) frame_->page_box()->set_page(1);
+  // The first page is on screen (a live report without pages shows the wait
+  // page): the box says so, and Next and Previous start from it.
+  if (!report_.live || attributes_.page_count > 0) frame_->page_box()->set_page(1);
   frame_->update_status();
   return true;
 }

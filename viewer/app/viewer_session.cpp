@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "viewer/app/viewer_ids.h"
+#include "viewer/report/page_cutter.h"
+#include "viewer/report/report_head.h"
+#include "viewer/report/transform.h"
 
 namespace repscope::app {
 
@@ -117,6 +120,20 @@ ServerOutcome ViewerSession::server() {
   out.message = key_.read_server_request(out.show_window, &exists);
   out.stop = !exists;
   return out;
+}
+
+std::string ViewerSession::show_received_page(const std::string& received) {
+  report::ReportError error;
+  if (report_.heading.empty())
+    error = report::read_report_heading(report_.source_xml, report_.heading);
+  std::string made;
+  if (error.ok()) error = report::createXmlWithHeader(report_.heading, received, made);
+  if (error.ok()) {
+    error = report::transformPage(made, stylesheet_.in_use(), report_.names.live_page_html,
+                                  report_.header.kind, report_.names.ruler_temp);
+  }
+  if (!made.empty()) std::remove(made.c_str());
+  return error.message();
 }
 
 void ViewerSession::close(bool deleted) {

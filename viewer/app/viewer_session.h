@@ -47,6 +47,10 @@ class ViewerSession {
 
   // Makes page `page` and its HTML (file mode); "" or the page maker's text.
   std::string show_page(int page);
+  // Live mode: the pages file the thin client delivered becomes the live
+  // page HTML (heading added, transformed with the stylesheet in use); the
+  // heading file made on the way is removed. "" or the failure's text.
+  std::string show_received_page(const std::string& received);
 
   // A zoom command (200: page width). Every failure is returned, in order;
   // a failed page width is retried at 100.

@@ -14,6 +14,8 @@ namespace repscope::tools {
 // Pending operations of the live request cycle (one at a time).
 enum PendingOperation {
   kNoOperation = 0,
+  kShowPageOperation = 1,        // a page command, the page box, Go To
+  kShowPageUpDownOperation = 3,  // the up-down arrows released
   kMailOperation = 4,
   kSaveHtmlOperation = 6,
   kSaveXmlOperation = 8,
@@ -21,6 +23,7 @@ enum PendingOperation {
   kSearchFirstOperation = 16,
   kSearchNextOperation = 17,
   kSearchPreviousOperation = 18,
+  kReportSettingsOperation = 20,  // page 0: the report's settings, once finished
 };
 
 enum class SearchDirection { First, Next, Previous };

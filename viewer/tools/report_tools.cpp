@@ -37,6 +37,22 @@ ReportTools::ReportTools(ReportFiles files, QWidget* window, ToolHooks hooks)
   poll_timer_.setSingleShot(true);
   poll_timer_.setInterval(ids::kPollMs);
   connect(&poll_timer_, &QTimer::timeout, this, &ReportTools::poll_tick);
+  settings_timer_.setSingleShot(true);
+  settings_timer_.setInterval(ids::kSettingsRetryMs);
+  connect(&settings_timer_, &QTimer::timeout, this, &ReportTools::request_report_settings);
+}
+
+bool ReportTools::request_page(int page, int operation) {
+  return post(get_pages_request(page, page), operation,
+              "Loading Page " + std::to_string(page) + " ...");
+}
+
+void ReportTools::request_report_settings() {
+  settings_timer_.stop();
+  if (post(get_pages_request(0, 1), kReportSettingsOperation, "Loading report setting")) return;
+  // Busy (our own operation or the thin client's): try again; a registry
+  // failure has been shown and is not repeated every half second.
+  if (!post_failed_) settings_timer_.start();
 }
 
 ReportTools::~ReportTools() {
@@ -152,10 +168,12 @@ void ReportTools::show_outcome(const SearchOutcome& outcome) {
 }
 
 bool ReportTools::post(const std::string& request, int operation, const std::string& progress) {
+  post_failed_ = false;
   if (pending_ != kNoOperation) return false;
   bool posted = false;
   const std::string message = files_.key.post_request(request, posted);
   if (!message.empty()) {
+    post_failed_ = true;
     show_error(message);
     return false;
   }
@@ -203,6 +221,15 @@ void ReportTools::finish(int operation, const std::optional<Delivery>& delivery)
     case kSearchPreviousOperation:
       if (search_window_) search_window_->set_busy(false);
       show_outcome(search_.take_delivery(delivery, pending_text_));
+      return;
+    case kShowPageOperation:
+    case kShowPageUpDownOperation:
+      if (delivery && hooks_.show_live_page) hooks_.show_live_page(*delivery);
+      return;
+    case kReportSettingsOperation:
+      // The settings file only feeds the spreadsheet export's column choice,
+      // which this viewer does not offer yet: the file is not kept.
+      if (delivery) std::remove(delivery->file.c_str());
       return;
     case kMailOperation: {
       if (!delivery) return;

@@ -34,6 +34,8 @@ struct ToolHooks {
   std::function<void()> pending_changed;
   // The page on screen (the mail's HTML is that page).
   std::function<int()> current_page;
+  // A live page arrived: show it.
+  std::function<void(const Delivery&)> show_live_page;
 };
 
 class ReportTools : public QObject {
@@ -62,6 +64,16 @@ class ReportTools : public QObject {
   QTimer& poll_timer() { return poll_timer_; }
   void poll_tick();
 
+  // Live mode: asks the thin client for page `page` as `operation` (show
+  // page or up-down), with "Loading Page %d ..." while it waits. False when
+  // nothing was posted (an operation is pending or the thin client is busy):
+  // the command then does nothing.
+  bool request_page(int page, int operation);
+  // Live mode, once the report is finished: asks for the report settings
+  // (page 0), again every 500 ms while the thin client is busy.
+  void request_report_settings();
+  QTimer& settings_timer() { return settings_timer_; }
+
   ReportSearch& search() { return search_; }
 
   // Mail (32794): the dialog, the attachments, optionally the archive, and
@@ -85,6 +97,8 @@ class ReportTools : public QObject {
   ReportSearch search_;
   QPointer<SearchWindow> search_window_;
   QTimer poll_timer_;
+  QTimer settings_timer_;
+  bool post_failed_ = false;  // the last post met a registry failure
   int pending_ = kNoOperation;
   std::string pending_target_;
   SaveFormat pending_format_ = SaveFormat::Unknown;

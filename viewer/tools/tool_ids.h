@@ -17,6 +17,8 @@ constexpr int ID_TIMER_UNIX = 6690;    // a live request's poll, 300 ms
 constexpr int ID_TIMER_START = 2000;   // the ZIP dialog's start
 
 constexpr int kPollMs = 300;
+// While the thin client is busy the report settings request is tried again.
+constexpr int kSettingsRetryMs = 500;
 
 constexpr const char kCaption[] = "VESTRA Report Viewer Message";
 

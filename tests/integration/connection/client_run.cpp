@@ -37,7 +37,7 @@ void ClientRun::setting(const std::string& name, const std::string& value) {
 
 void ClientRun::start(std::vector<DialogAction> actions, std::vector<std::string> args) {
   actions_ = std::move(actions);
-  std::vector<std::string> words{dir_.file("veslink")};
+  std::vector<std::string> words{program_path.empty() ? dir_.file("veslink") : program_path};
   words.insert(words.end(), args.begin(), args.end());
   app = std::make_unique<ClientApp>(reg, words);
   app->set_update_hooks(

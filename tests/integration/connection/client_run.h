@@ -34,6 +34,9 @@ class ClientRun {
   // opening of the login dialog runs the next action; openings beyond the
   // list press Exit.
   void start(std::vector<DialogAction> actions, std::vector<std::string> args = {});
+  // The client's program path as it would run it; empty: "veslink" in the
+  // test's directory. Its directory's parent is the installation (Util).
+  std::string program_path;
 
   // The connection dialogs (pass phrase "193", connection password "194"):
   // answered in order from this list; nothing is Cancel.

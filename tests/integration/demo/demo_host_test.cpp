@@ -5,7 +5,9 @@
 // logs every reply it received; the tests compare that log byte for byte.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -671,6 +673,82 @@ TEST_F(DemoHostTest, CustomerBrowseSortsFiltersEditsAndKeepsItsViewAcrossARestar
   EXPECT_EQ(client.app->views()->current(*window_of(kMenu)), "") << "the menu has no views";
   ASSERT_TRUE(pump_until([&] { return !client.connected(); }, 20000));
   host.stop();
+}
+
+// The whole chain: the demo host behind telnetd writes its sales report and
+// drives the viewer through veslink's bridge library, which starts the real
+// repscope from the installation's Util directory. The test asks for a page
+// the host has not written yet (as the viewer does, in the exchange key),
+// receives it once written, then closes the viewer mid-report: the host
+// hears 0x7FFF0001... through F 2 and ends the report.
+TEST_F(DemoHostTest, SalesReportLiveThroughTheBridgeAndTheViewer) {
+  std::filesystem::create_directories(dir.file("inst/bin"));
+  std::filesystem::create_directories(dir.file("inst/Util"));
+  for (const char* name : {"librepscope.so", "repscope"}) {
+    std::filesystem::create_symlink(std::string(VESTRA_UTIL_DIR) + "/" + name,
+                                    dir.file(std::string("inst/Util/") + name));
+  }
+  client.program_path = dir.file("inst/bin/veslink");
+  vestra::registry::Registry exchange(vestra::registry::Locations::from_environment());
+  auto value = [&](const std::string& k, const char* name) {
+    std::string v;
+    exchange.get_string(vestra::registry::Hive::CurrentUser, k, name, v);
+    return v;
+  };
+  std::string exchange_key;  // the exchange key, once the bridge has made it
+  auto find_key = [&] {
+    std::vector<std::string> keys;
+    exchange.list_subkeys(vestra::registry::Hive::CurrentUser, "Software\\REPSCOPE", keys);
+    for (const std::string& k : keys) {
+      exchange_key = "Software\\REPSCOPE\\" + k;  // the one report of this run
+    }
+    return !exchange_key.empty();
+  };
+  auto total = [&] { return std::atoi(value(exchange_key, "TOTALPAGE").c_str()); };
+
+  start_client(host.start_behind_telnetd());
+  Driver d(host);
+  d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
+  d.run({{"report", [&] { return action_wait_on(kMenu); },
+          [&] { key(kMenu, "button 31", Qt::Key_R); }},
+         {"exit",
+          [&] { return action_wait_on(kMenu) && !host.with_prefix("event sales report ").empty(); },
+          [&] { key(kMenu, "button 31", Qt::Key_Escape); }}});
+  ASSERT_TRUE(pump_until([&] { return find_key() && total() >= 20; }, 30000)) << host.log_text();
+  const int asked = total() + 400;  // not written yet
+  ASSERT_LT(asked, 5000);
+  exchange.set_string(
+      vestra::registry::Hive::CurrentUser, exchange_key, "Request",
+      "FLAG=GET;FROMPAGE=" + std::to_string(asked) + ";TOPAGE=" + std::to_string(asked) + ";");
+  exchange.set_string(vestra::registry::Hive::CurrentUser, exchange_key, "RequestFlag", "1");
+  ASSERT_TRUE(pump_until([&] { return value(exchange_key, "ResponseFlag") == "1"; }, 30000))
+      << host.log_text();
+  const std::string response = value(exchange_key, "Response");
+  EXPECT_EQ(response.rfind("FLAG=SEND;FROMPAGE=" + std::to_string(asked) + ";", 0), 0u) << response;
+  EXPECT_GE(total(), asked) << "answered once written";
+  const std::size_t at = response.find("TMPFILE=");
+  ASSERT_NE(at, std::string::npos);
+  const std::string delivered =
+      vestra::test::TempDir::read(response.substr(at + 8, response.find(';', at) - at - 8));
+  EXPECT_NE(delivered.find("PAGE " + std::to_string(asked) + "\n"), std::string::npos);
+
+  // The user closes the viewer while the report still grows.
+  exchange.set_string(vestra::registry::Hive::CurrentUser, exchange_key, "EndFlag", "1");
+  ASSERT_TRUE(pump_until([&] { return !host.with_prefix("event sales report ").empty(); }, 30000))
+      << host.log_text();
+  EXPECT_EQ(host.with_prefix("event sales report "), Strings{"closed while growing"});
+  ASSERT_TRUE(run_to_the_end(d)) << "stopped at: " << d.at() << "\n" << host.log_text();
+  // The viewer the bridge started (a child of this process) is ours to end.
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string stat = vestra::test::TempDir::read(e.path().string() + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) continue;
+    const int parent = std::atoi(stat.c_str() + paren + 4);
+    const std::string line = vestra::test::TempDir::read(e.path().string() + "/cmdline");
+    if (parent == ::getpid() && line.find("mode=TRUE;") != std::string::npos) {
+      ::kill(std::atoi(e.path().filename().c_str()), SIGTERM);
+    }
+  }
 }
 
 }  // namespace
