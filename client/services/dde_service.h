@@ -11,9 +11,15 @@
 
 #include "client/services/dde_conversations.h"
 #include "client/services/dde_launch.h"
-#include "client/services/dde_names.h"
+#include "platform/dde/dde_names.h"
 
 namespace veslink {
+
+using vestra::dde::dde_bus_name;
+using vestra::dde::dde_object_path;
+using vestra::dde::kDdeInterface;
+using vestra::dde::kDdeNotProcessed;
+using vestra::dde::kDdeRefused;
 
 // Registers the service's bus name. Several clients may run at once (New
 // Session): later ones queue behind the first, as DDE lets any server of a

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/dde/dde_names.h"
+
 namespace repscope::excel {
 
 inline constexpr const char kExcelService[] = "Excel";
@@ -41,12 +43,10 @@ std::string font_properties(bool bold);
 // "[PATTERNS(1,0,%d,TRUE)]".
 std::string patterns(int colour);
 
-// DDE names on the session bus: a service is the bus name
-// "org.vestra.dde.<service>", a topic the object path "/org/vestra/dde/<topic>",
-// folded to lower case and escaped as the thin client escapes them, so any
-// program serving the mapping meets the viewer there.
-inline constexpr const char kDdeInterface[] = "org.vestra.Dde";
-std::string dde_bus_name(const std::string& service);
-std::string dde_object_path(const std::string& topic);
+// DDE names on the session bus: the thin client's own mapping, so any
+// program serving it meets the viewer there.
+using vestra::dde::dde_bus_name;
+using vestra::dde::dde_object_path;
+using vestra::dde::kDdeInterface;
 
 }  // namespace repscope::excel

@@ -1,10 +1,13 @@
 // DDE service and topic names on the bus: folded, escaped, never colliding.
 #include <gtest/gtest.h>
 
-#include "client/services/dde_names.h"
+#include "platform/dde/dde_names.h"
 
 namespace veslink::test {
 namespace {
+
+using vestra::dde::dde_bus_name;
+using vestra::dde::dde_object_path;
 
 TEST(DdeNames, ServicesAndTopicsOnTheBus) {
   const std::vector<std::pair<std::string, std::string>> services = {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace veslink {
+namespace vestra::dde {
 
 constexpr const char* kDdeInterface = "org.vestra.Dde";
 // Errors a server answers with.
@@ -23,4 +23,4 @@ std::string dde_bus_name(std::string_view service);
 // two lower-case hex digits.
 std::string dde_object_path(std::string_view topic);
 
-}  // namespace veslink
+}  // namespace vestra::dde

@@ -1,9 +1,9 @@
 // Escaping DDE service and topic names for the bus.
-#include "client/services/dde_names.h"
+#include "platform/dde/dde_names.h"
 
 #include <cstdio>
 
-namespace veslink {
+namespace vestra::dde {
 
 namespace {
 char lower(char c) {
@@ -46,4 +46,4 @@ std::string dde_object_path(std::string_view topic) {
   return out;
 }
 
-}  // namespace veslink
+}  // namespace vestra::dde
