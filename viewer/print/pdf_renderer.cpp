@@ -5,11 +5,14 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QPageSize>
+#include <QRectF>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <cstdlib>
+#include <memory>
 
 namespace repscope::print {
 
@@ -17,6 +20,42 @@ namespace {
 double number(const std::string& text) {
   const double v = std::strtod(text.c_str(), nullptr);
   return v > 0 ? v : 0;
+}
+
+// Zooms the document so its widest content fits `width` CSS pixels: always
+// (mode 1), only when wider (mode 2), never (mode 0). The width is measured
+// with the print rules in force, since they set the printed font, and with
+// the document as wide as its content wants, so narrow reports can grow.
+QString fit_script(double width, int mode) {
+  return QStringLiteral(R"((function (width, mode) {
+  const html = document.documentElement;
+  html.style.zoom = '';
+  if (mode !== 1 && mode !== 2) return 1;
+  const added = [];
+  for (const sheet of Array.from(document.styleSheets)) {
+    let rules;
+    try { rules = Array.from(sheet.cssRules); } catch (e) { continue; }
+    for (const rule of rules) {
+      if (!rule.media || !/\bprint\b/i.test(rule.media.mediaText)) continue;
+      for (const inner of Array.from(rule.cssRules)) {
+        try { sheet.insertRule(inner.cssText, sheet.cssRules.length); added.push(sheet); }
+        catch (e) {}
+      }
+    }
+  }
+  const before = html.style.width;
+  html.style.width = 'max-content';
+  const content = Math.max(html.getBoundingClientRect().width, html.scrollWidth);
+  html.style.width = before;
+  for (let i = added.length - 1; i >= 0; --i) added[i].deleteRule(added[i].cssRules.length - 1);
+  if (!(content > 0)) return 1;
+  let zoom = width / content;
+  if (mode === 2 && zoom > 1) zoom = 1;
+  if (zoom !== 1) html.style.zoom = String(zoom);
+  return zoom;
+})(%1, %2))")
+      .arg(width)
+      .arg(mode);
 }
 }  // namespace
 
@@ -43,6 +82,7 @@ std::string PdfRenderer::render(const std::string& html, const std::string& pdf,
                                 const PrintLayout& layout) {
   page_->settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds, layout.colour);
   QEventLoop loop;
+  const auto live = std::make_shared<bool>(true);
   enum class Step { Loading, Printing, Done, Failed, GivenUp } step = Step::Loading;
   QTimer watch;
   watch.setSingleShot(true);
@@ -62,7 +102,15 @@ std::string PdfRenderer::render(const std::string& html, const std::string& pdf,
       return;
     }
     step = Step::Printing;
-    page_->printToPdf(QString::fromStdString(pdf), page_layout(layout));
+    const QPageLayout sheet = page_layout(layout);
+    // Printing lays out 96 CSS pixels to the inch, 72 points.
+    const double width = sheet.paintRect(QPageLayout::Point).width() * 96.0 / 72.0;
+    page_->runJavaScript(fit_script(width, layout.fit_page),
+                         [this, live, &step, pdf, sheet](const QVariant&) {
+                           // A rendering given up before the script ended has returned already.
+                           if (!*live || step != Step::Printing) return;
+                           page_->printToPdf(QString::fromStdString(pdf), sheet);
+                         });
   });
   const QString target = QString::fromStdString(pdf);
   // A print given up earlier may still end now: only this one's end counts.
@@ -75,6 +123,7 @@ std::string PdfRenderer::render(const std::string& html, const std::string& pdf,
   watch.start(long_print_ms_);
   page_->load(QUrl::fromLocalFile(QString::fromStdString(html)));
   loop.exec();
+  *live = false;
   QObject::disconnect(loaded);
   QObject::disconnect(printed);
   // An abandoned load must not print into the next document's file.

@@ -27,7 +27,9 @@ class PdfRenderer {
   // true waits on, false gives the rendering up.
   void set_long_print(int long_print_ms, std::function<bool()> keep_waiting);
 
-  // Renders `html` into `pdf`; "" or why it failed.
+  // Renders `html` into `pdf`, zoomed to the paper's printable width as
+  // `layout.fit_page` says (1 always, 2 only to shrink, 0 never); "" or why
+  // it failed.
   std::string render(const std::string& html, const std::string& pdf, const PrintLayout& layout);
 
  private:

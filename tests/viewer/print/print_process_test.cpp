@@ -1,7 +1,8 @@
 // The print process against a private cupsd whose raw queue saves what
 // arrives: a 45-page report printed in each mode with 1 and 3 copies reaches
 // the queue as the right PDFs; a missing printer gives its message; two print
-// processes print one after the other; a killed one leaves no lock behind.
+// processes print one after the other; a killed one leaves no lock behind;
+// page scaling fits wide and narrow reports to the paper.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -25,9 +26,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 
 #include "platform/registry/registry.h"
 #include "platform/urlcache/url_cache_scheme.h"
@@ -297,6 +300,62 @@ TEST(PdfRendering, LongPrintQuestion) {
   // The page object prints the next document as usual.
   renderer.set_long_print(360000, nullptr);
   EXPECT_EQ(renderer.render(html, dir.file("r.pdf"), PrintLayout{}), "");
+}
+
+// Where the word `word` ends on the first page of `pdf`, as a share of the
+// page's width: beyond 1 when it runs off the paper, -1 when it is not printed.
+double right_edge_share(const std::string& pdf, const std::string& word) {
+  std::string xml;
+  if (FILE* f = ::popen(("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+      xml.append(buffer, n);
+    ::pclose(f);
+  }
+  std::smatch page, hit;
+  if (!std::regex_search(xml, page, std::regex("<page width=\"([0-9.]+)\""))) return -1;
+  if (!std::regex_search(xml, hit, std::regex("xMax=\"([0-9.]+)\"[^>]*>" + word + "<"))) return -1;
+  return std::stod(hit[1]) / std::stod(page[1]);
+}
+
+// Page scaling: a report wider than the paper is printed whole when scaled
+// to the paper or shrunk, and runs off it unscaled; a narrow one grows to the
+// paper's width only when scaled to it. The width is measured with the print
+// font (8pt here, 14pt on screen), so a screen-sized guess would miss.
+TEST(PdfRendering, PageScalingFitsTheReportToThePaper) {
+  TempDir dir;
+  const auto page = [&](const std::string& name, int fill) {
+    return dir.write(name,
+                     "<html><head><style>@media screen { pre { font-size: 14pt; } }\n"
+                     "@media print { pre { font-size: 8pt; } }</style></head><body><pre>"
+                     "LEFTMARK " +
+                         std::string(fill, 'x') + " RIGHTMARK\nsecond line</pre></body></html>\n");
+  };
+  const std::string wide = page("wide.html", 300);
+  const std::string narrow = page("narrow.html", 20);
+  struct Case {
+    const std::string& html;
+    int fit_page;
+    double min_share, max_share;  // where RIGHTMARK may end
+  };
+  const Case cases[] = {
+      {wide, 0, 1.0, 1e9},   {wide, 1, 0.75, 1.0},   {wide, 2, 0.75, 1.0},
+      {narrow, 0, 0.0, 0.5}, {narrow, 1, 0.75, 1.0}, {narrow, 2, 0.0, 0.5},
+  };
+  PdfRenderer renderer;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html + " fit_page " + std::to_string(c.fit_page));
+    PrintLayout layout;
+    layout.fit_page = c.fit_page;
+    const std::string pdf = dir.file("s" + std::to_string(n++) + ".pdf");
+    ASSERT_EQ(renderer.render(c.html, pdf, layout), "");
+    const double share = right_edge_share(pdf, "RIGHTMARK");
+    if (c.min_share >= 1.0 && share < 0) continue;  // cut off at the paper's edge
+    EXPECT_GE(share, c.min_share);
+    EXPECT_LE(share, c.max_share);
+    EXPECT_GT(right_edge_share(pdf, "LEFTMARK"), 0) << "the report's start is printed";
+  }
 }
 
 // The lines of /proc/locks about the lock file: holders and, marked "->",
