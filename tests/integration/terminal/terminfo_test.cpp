@@ -17,32 +17,24 @@
 #include "client/terminal/function_keys.h"
 #include "client/terminal/terminal_charset.h"
 #include "client/terminal/terminal_keys.h"
+#include "tests/support/shell_output.h"
 
 namespace veslink {
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  ::pclose(pipe);
-  return out;
-}
+using vestra::test::shell_output;
 
 // What tput prints for a capability of the description (no terminal needed).
 std::string tput(const std::string& args) {
-  return run(std::string("TERMINFO=") + VESTRA_TERMINFO_DIR + " /usr/bin/tput -T veslink " + args);
+  return shell_output(std::string("TERMINFO=") + VESTRA_TERMINFO_DIR +
+                      " /usr/bin/tput -T veslink " + args);
 }
 
 // The names of the entry's string capabilities.
 std::set<std::string> string_capabilities() {
   std::set<std::string> names;
   std::istringstream lines(
-      run(std::string("/usr/bin/infocmp -1 -A ") + VESTRA_TERMINFO_DIR + " veslink"));
+      shell_output(std::string("/usr/bin/infocmp -1 -A ") + VESTRA_TERMINFO_DIR + " veslink"));
   std::string line;
   while (std::getline(lines, line)) {
     const std::size_t eq = line.find('=');

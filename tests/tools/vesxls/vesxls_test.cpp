@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/support/peer_process.h"
+#include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
 #include "tools/vesxls/sink_book.h"
 
@@ -18,20 +19,10 @@ namespace {
 using vestra::test::PeerProcess;
 using vestra::test::TempDir;
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-    out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using vestra::test::shell_output;
 
 std::string read_back(const std::string& xlsx) {
-  return run(std::string(VESXLS_READER) + " '" + xlsx + "' 2>&1");
+  return shell_output(std::string(VESXLS_READER) + " '" + xlsx + "' 2>&1");
 }
 
 TEST(SinkBook, NumbersTextsAndCommands) {
@@ -126,8 +117,9 @@ class SinkOnBus : public ::testing::Test {
   // One method call; the reply or error text.
   std::string call(const std::string& topic, const std::string& method,
                    const std::string& args = "") {
-    return run("gdbus call --session --dest org.vestra.dde.excel --object-path /org/vestra/dde/" +
-               topic + " --method org.vestra.Dde." + method + " " + args + " 2>&1");
+    return shell_output(
+        "gdbus call --session --dest org.vestra.dde.excel --object-path /org/vestra/dde/" + topic +
+        " --method org.vestra.Dde." + method + " " + args + " 2>&1");
   }
 
   TempDir dir_;

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "tests/support/peer_process.h"
+#include "tests/support/shell_output.h"
 #include "tests/viewer/app/viewer_window_fixture.h"
 #include "viewer/app/viewer_ids.h"
 #include "viewer/excel/column_ruler.h"
@@ -25,17 +26,7 @@ namespace {
 
 using vestra::test::PeerProcess;
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-    out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using vestra::test::shell_output;
 
 // Runs `step` on each modal window as it is shown, in order, while `action`
 // runs (the wizard's exec and the dialogs it opens).
@@ -120,7 +111,8 @@ class ExcelWindow : public ViewerWindow {
            wait_events([&] { return !TempDir::read(dir_.file("opened")).empty(); }, 10000);
   }
   std::string workbook() {
-    return run(std::string(VESXLS_READER) + " '" + dir_.file("books/Book1.xlsx") + "' 2>&1");
+    return shell_output(std::string(VESXLS_READER) + " '" + dir_.file("books/Book1.xlsx") +
+                        "' 2>&1");
   }
 
   PeerProcess bus_;

@@ -36,6 +36,7 @@
 #include "platform/urlcache/url_cache_scheme.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewer/print/private_cups.h"
 #include "viewer/app/main_frame.h"
@@ -305,13 +306,8 @@ TEST(PdfRendering, LongPrintQuestion) {
 // Where the word `word` ends on the first page of `pdf`, as a share of the
 // page's width: beyond 1 when it runs off the paper, -1 when it is not printed.
 double right_edge_share(const std::string& pdf, const std::string& word) {
-  std::string xml;
-  if (FILE* f = ::popen(("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-      xml.append(buffer, n);
-    ::pclose(f);
-  }
+  const std::string xml =
+      vestra::test::shell_output("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
   std::smatch page, hit;
   if (!std::regex_search(xml, page, std::regex("<page width=\"([0-9.]+)\""))) return -1;
   if (!std::regex_search(xml, hit, std::regex("xMax=\"([0-9.]+)\"[^>]*>" + word + "<"))) return -1;

@@ -15,22 +15,14 @@
 #include <fstream>
 #include <regex>
 
+#include "tests/support/shell_output.h"
+
 namespace repscope::print::test {
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string run(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-      out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
+using vestra::test::shell_output;
 }  // namespace
 
 PrivateCups::PrivateCups() = default;
@@ -85,8 +77,8 @@ bool PrivateCups::start(std::string& why) {
   setenv("CUPS_SERVER", socket.c_str(), 1);
   cupsSetServer(socket.c_str());
   const std::string out =
-      run("/usr/sbin/lpadmin -p q -E -v socket://127.0.0.1:" + std::to_string(port_) +
-          " 2>&1 && /usr/sbin/lpadmin -d q 2>&1");
+      shell_output("/usr/sbin/lpadmin -p q -E -v socket://127.0.0.1:" + std::to_string(port_) +
+                   " 2>&1 && /usr/sbin/lpadmin -d q 2>&1");
   if (!out.empty()) {
     why = "lpadmin: " + out;
     return false;
@@ -147,10 +139,10 @@ std::vector<ReceivedDocument> documents_in(const std::vector<std::string>& files
       std::ofstream(path, std::ios::binary)
           << bytes.substr(at, next == std::string::npos ? std::string::npos : next - at);
       ReceivedDocument doc;
-      const std::string info = run("pdfinfo '" + path + "' 2>/dev/null");
+      const std::string info = shell_output("pdfinfo '" + path + "' 2>/dev/null");
       std::smatch m;
       if (std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) doc.pages = std::stoi(m[1]);
-      const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
+      const std::string text = shell_output("pdftotext '" + path + "' - 2>/dev/null");
       if (std::regex_search(text, m, std::regex("PAGEMARK\\d+"))) doc.first_mark = m[0];
       documents.push_back(doc);
       at = next;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/report/entities.h"
 #include "viewer/report/page_counter.h"
@@ -63,13 +64,8 @@ std::string normalise_engine_output(std::string html) {
 
 std::string run_xsltproc(const std::string& xsl, const std::string& xml, const std::string& out) {
   const std::string command = "xsltproc -o '" + out + "' '" + xsl + "' '" + xml + "' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return "cannot start xsltproc";
-  std::string messages;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, p))
-    messages += buffer;
-  const int status = pclose(p);
+  int status = -1;
+  const std::string messages = vestra::test::shell_output(command, &status);
   return status == 0 ? std::string() : "xsltproc failed: " + messages;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/shell_output.h"
 #include "tests/viewer/tools/tools_fixture.h"
 #include "viewer/report/bundle_file.h"
 #include "viewer/tools/mail_command.h"
@@ -22,18 +23,7 @@ namespace fs = std::filesystem;
 using test::OpenFixture;
 using vestra::test::TempDir;
 
-// Standard output of a shell command, and its exit status.
-std::string shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  std::FILE* p = ::popen(command.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-    out.append(buffer, n);
-  const int rc = ::pclose(p);
-  if (status) *status = WEXITSTATUS(rc);
-  return out;
-}
+using vestra::test::shell_output;
 
 TEST(ZipWriter, ArchivesThatUnzipAcceptsWithEveryMember) {
   TempDir dir;
@@ -59,11 +49,11 @@ TEST(ZipWriter, ArchivesThatUnzipAcceptsWithEveryMember) {
   EXPECT_EQ(last_total, big.size() + 7);
   EXPECT_GT(calls, 2) << "progress in pieces";
   int status = -1;
-  shell("unzip -t '" + archive + "'", &status);
+  shell_output("unzip -t '" + archive + "'", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(shell("unzip -Z1 '" + archive + "'"), "report_1.xml\nreport_1.xsl\nempty.txt\n");
-  EXPECT_EQ(shell("unzip -p '" + archive + "' report_1.xml"), big);
-  EXPECT_NE(shell("unzip -v '" + archive + "'").find("Defl"), std::string::npos);
+  EXPECT_EQ(shell_output("unzip -Z1 '" + archive + "'"), "report_1.xml\nreport_1.xsl\nempty.txt\n");
+  EXPECT_EQ(shell_output("unzip -p '" + archive + "' report_1.xml"), big);
+  EXPECT_NE(shell_output("unzip -v '" + archive + "'").find("Defl"), std::string::npos);
   EXPECT_LT(fs::file_size(archive), big.size() / 3) << "deflated";
 }
 
