@@ -62,8 +62,11 @@ void FieldLayer::show(ScreenField& f) {
   lay_out(w, f);
   if (f.type == ft::kEdit || f.type == ft::kPrompt)
     fit_text(f, normalise_field_text(f, f.contents), ui_->measure());
+  const bool first_display = !f.extra.displayed;
   f.extra.displayed = true;
   ui_->show_field(f);
+  if (first_display && f.type == ft::kPushButton && model_.services.button_created)
+    model_.services.button_created(f);
   model_.ui().field_changed(f);
   if (w.hidden() && !w.visible && shows_window(w, f)) model_.reveal(w);
 }
@@ -81,6 +84,8 @@ void FieldLayer::field_removed(ScreenField& f) {
   if (f.type == ft::kDataGrid || f.type == ft::kGridColumn) {
     if (grid.field_removed) grid.field_removed(f);
   }
+  if (f.type == ft::kPushButton && model_.services.button_removed)
+    model_.services.button_removed(f);
   ui_->remove_field(f);
 }
 

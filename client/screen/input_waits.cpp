@@ -268,6 +268,7 @@ std::optional<std::string> FieldLayer::run_edit_input(ScreenWindow& w, ScreenFie
     model_.frame_changed();
   }
   keys.begin_wait(wait_mode::kFieldInput);
+  if (model_.services.field_input_started) model_.services.field_input_started(w);
   const EditInputStart start{one_row && !original.empty() && !(flags & 0x10), limit};
 
   bool done = false;
@@ -390,9 +391,16 @@ void FieldLayer::run_window_action(const InputRequest& r) {
     ui_->focus_window(*w);
   }
   model_.keys.begin_wait(chosen ? wait_mode::kWindowAction : wait_mode::kCharacterInput);
+  if (model_.services.action_wait_started) model_.services.action_wait_started(*w, chosen);
   for (;;) {
     const std::int16_t code = next_code(*w);
-    if (code == event_code::kAbandoned || send_event(in(), code)) break;
+    if (code == event_code::kAbandoned) break;
+    ScreenField* pressed = code == event_code::kButton
+                               ? ScreenModel::find_field(*w, ft::kPushButton, in().events.target)
+                               : nullptr;
+    if (!send_event(in(), code)) continue;
+    if (pressed && model_.services.button_press_sent) model_.services.button_press_sent(*pressed);
+    break;
   }
   model_.keys.end_wait();
   wait_window_ = nullptr;

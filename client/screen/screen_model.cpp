@@ -159,10 +159,12 @@ ScreenWindow& ScreenModel::add_base_window(HostProgram& program) {
 
 bool ScreenModel::ensure_native(ScreenWindow& w) {
   if (w.has_native()) return true;
+  if (services.window_creating) services.window_creating(w);
   if (!ui_->create_native(w)) return false;
   if (w.flags & wf::kFullScreen) {
     if (++full_screen_windows_ == 1) ui_->full_screen_started();
   }
+  if (services.window_created) services.window_created(w);
   return true;
 }
 
@@ -181,11 +183,15 @@ void ScreenModel::reveal(ScreenWindow& w) {
   if (!w.has_native()) return;
   w.flags &= ~wf::kHidden;
   if (w.visible) return;
+  if (services.window_revealed) services.window_revealed(w);
   enlarge_root(w);
   w.visible = true;
   ++visible_windows_;
   ui_->show_native(w);
-  if (visible_count() == 1) ui_->repaint_work_area();
+  if (visible_count() == 1) {
+    ui_->repaint_work_area();
+    if (services.application_windows_open) services.application_windows_open(true);
+  }
   if (ui_->terminal_visible()) ui_->hide_terminal_window();
   if (&w == current_window_) ui_->activate_native(w, true);
   if (!ui_->main_window_shown()) ui_->first_show();
@@ -200,7 +206,10 @@ void ScreenModel::hide(ScreenWindow& w) {
   }
   w.visible = false;
   --visible_windows_;
-  if (visible_count() == 0) ui_->repaint_work_area();
+  if (visible_count() == 0) {
+    ui_->repaint_work_area();
+    if (services.application_windows_open) services.application_windows_open(false);
+  }
   ui_->hide_native(w);
 }
 
@@ -242,8 +251,12 @@ void ScreenModel::destroy_window(ScreenWindow& w) {
   if (w.visible) {
     w.visible = false;
     --visible_windows_;
-    if (visible_count() == 0) ui_->repaint_work_area();
+    if (visible_count() == 0) {
+      ui_->repaint_work_area();
+      if (services.application_windows_open) services.application_windows_open(false);
+    }
   }
+  if (services.window_destroyed) services.window_destroyed(w);
   if (w.has_native()) {
     ui_->destroy_native(w);
     w.native = nullptr;

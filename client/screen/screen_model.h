@@ -53,6 +53,22 @@ struct ScreenServices {
   std::function<void(ScreenWindow&)> frame_closing;
   // The name of the window's current view, empty for the standard view.
   std::function<std::string(const ScreenWindow&)> current_view;
+
+  // The menu tree follows the windows and push buttons: a native window is
+  // about to be made, was made, shown or destroyed; a push button's control
+  // appeared or goes; an action wait began on a window (with the button it
+  // chose, if any) or a field input did; a button press ends an action wait.
+  std::function<void(ScreenWindow&)> window_creating;
+  std::function<void(ScreenWindow&)> window_created;
+  std::function<void(ScreenWindow&)> window_revealed;
+  std::function<void(ScreenWindow&)> window_destroyed;
+  std::function<void(ScreenField&)> button_created;
+  std::function<void(ScreenField&)> button_removed;
+  std::function<void(ScreenWindow&, ScreenField*)> action_wait_started;
+  std::function<void(ScreenWindow&)> field_input_started;
+  std::function<void(ScreenField&)> button_press_sent;
+  // The visible windows went from none to one (true) or back to none.
+  std::function<void(bool)> application_windows_open;
 };
 
 // The one block caret of the host windows.
