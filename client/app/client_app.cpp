@@ -31,6 +31,7 @@
 #include "client/grid/screen_views.h"
 #include "client/grid/view_menu.h"
 #include "client/navigation/navigation_commands.h"
+#include "client/navigation/navigation_ui.h"
 #include "client/navigation/qt_picture.h"
 #include "client/prefs/fonts.h"
 #include "client/protocol/host_commands.h"
@@ -371,6 +372,11 @@ bool ClientApp::main_close_requested() {
     connection_->state().close_when_disconnected = true;
     if (state_.first_close) {
       state_.first_close = false;
+      // The host is first backed out of its menus, as far as the top one.
+      if (navigation_) {
+        MenuTrees& trees = navigation_->trees();
+        if (MenuTreeNode* root = trees.main_tree().root.get()) trees.navigate_to(*root);
+      }
       if (host_screen_active()) {
         // A running input wait takes the close as F8's code: the host
         // application ends itself and then closes the connection.
@@ -628,6 +634,14 @@ void ClientApp::create_screen_ui() {
     if (grid_ui_) grid_ui_->progress(kind);
   };
   fields.wait_for_events = [&model] { return wait_for_key_event(model.keys); };
+  // The menu trees and the browser pane; the main tree's frame is sized
+  // and stays hidden until a menu takes input.
+  navigation_ = std::make_unique<NavigationUi>(model, *main_frame_->work_area(), *pictures_, reg_);
+  navigation_->layout_changed = [this] {
+    if (screen_ui_) screen_ui_->fit_main_window();
+  };
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  navigation_->size_main_frame(screen ? screen->geometry().width() : 1024);
   // Without a terminal window the layer runs each request at once.
   if (terminal_) {
     fields.post_request = [this](int message) {
@@ -651,6 +665,7 @@ void ClientApp::release_screen_ui() {
   fields.set_ui(nullptr);
   // The grids went with the programs; their routes go with their layer.
   fields.grid = {};
+  navigation_.reset();
   model.services.send_grid_view = nullptr;
   model.services.progress_window = nullptr;
   grid_ui_.reset();

@@ -48,6 +48,7 @@ class DdeLaunchServer;
 class DBusDdeServer;
 class QtPictureDecoder;
 class PictureStore;
+class NavigationUi;
 
 // What start-up keeps for the life of the process.
 struct StartupState {
@@ -118,6 +119,8 @@ class ClientApp : public QObject {
   ColourSets& colour_sets() { return colour_sets_; }
   // The host windows' layer: none before start-up has built it.
   QtScreenUi* screen_ui() const { return screen_ui_.get(); }
+  // The menu trees and the browser pane: none before start-up has built them.
+  NavigationUi* navigation() const { return navigation_.get(); }
   vestra::registry::Registry& registry() { return reg_; }
 
  signals:
@@ -174,6 +177,7 @@ class ClientApp : public QObject {
   std::unique_ptr<GridLayer> grid_layer_;
   std::unique_ptr<ScreenViews> views_;
   std::unique_ptr<QtGridUi> grid_ui_;  // after the layer: goes first
+  std::unique_ptr<NavigationUi> navigation_;
   std::unique_ptr<ConnectionManager> connection_;
   std::unique_ptr<vestra::spooler::PrintSpooler> spooler_ =
       std::make_unique<vestra::spooler::CupsSpooler>();

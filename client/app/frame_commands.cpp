@@ -15,6 +15,7 @@
 #include "client/app/about_box.h"
 #include "client/app/client_app.h"
 #include "client/connection/connection_manager.h"
+#include "client/navigation/navigation_ui.h"
 #include "client/prefs/calculator_dialog.h"
 #include "client/prefs/colour_scheme_dialog.h"
 #include "client/prefs/fonts.h"
@@ -55,6 +56,43 @@ WebPages web_pages(const std::string& product) {
   if (product == "CORVID-Nu")
     return {"https://www.corvid-nu.example/", "https://www.corvid-nu.example/"};
   return {"https://support.vestra-nu.example/", "https://www.vestra-nu.example/"};
+}
+
+// The browser pane's commands: Home, Back, Forward, Refresh and Stop while
+// the pane is shown; the two switches between the pane and the host's
+// windows by the pane's own rules.
+void add_browser_commands(ClientApp& app, CMainFrame& frame) {
+  auto pane_shown = [&app] {
+    return app.navigation() && app.navigation()->browser_commands_enabled();
+  };
+  auto browse = [&app](void (QtBrowserPane::*step)()) {
+    return [&app, step] {
+      if (NavigationUi* n = app.navigation()) (n->pane().*step)();
+    };
+  };
+  frame.add_command({ids::ID_BROWSER_BACK, "Back", browse(&QtBrowserPane::back), pane_shown});
+  frame.add_command(
+      {ids::ID_BROWSER_FORWARD, "Forward", browse(&QtBrowserPane::forward), pane_shown});
+  frame.add_command({ids::ID_BROWSER_STOP, "Stop", browse(&QtBrowserPane::stop), pane_shown});
+  frame.add_command(
+      {ids::ID_BROWSER_REFRESH, "Refresh", browse(&QtBrowserPane::refresh), pane_shown});
+  frame.add_command({ids::ID_BROWSER_HOME, "Home",
+                     [&app] {
+                       if (NavigationUi* n = app.navigation()) n->pane().rules().home();
+                     },
+                     pane_shown});
+  frame.add_command(
+      {ids::ID_SHOW_BROWSER, "Show Browser Window (Hide Application Windows)",
+       [&app] {
+         if (NavigationUi* n = app.navigation()) n->pane().rules().show_browser_window();
+       },
+       [&app] { return app.navigation() && app.navigation()->show_browser_enabled(); }});
+  frame.add_command(
+      {ids::ID_SHOW_APPLICATIONS, "Show (Restore) Application Windows",
+       [&app] {
+         if (NavigationUi* n = app.navigation()) n->pane().rules().show_application_windows();
+       },
+       [&app] { return app.navigation() && app.navigation()->show_applications_enabled(); }});
 }
 
 class FrameCommands {
@@ -342,8 +380,7 @@ void add_main_menus(ClientApp& app, CMainFrame& frame, const std::vector<Command
          {ids::ID_FONT_FIXED, "&Fixed Width (Terminal)", [c] { c->fonts(true); }, menu_bar}}},
        {ids::ID_KEYBOARD_MACROS, "&Keyboard Macros", [c] { c->keyboard_macros(); },
         c->with_menu_bar(gui)},
-       {ids::ID_PRINTING_SETUP, "&Printing", [&app] { app.slave_printing_command(); },
-        menu_bar},
+       {ids::ID_PRINTING_SETUP, "&Printing", [&app] { app.slave_printing_command(); }, menu_bar},
        {ids::ID_GENERAL, "&General",
         [&app, &frame] {
           GeneralDialog dialog(app.settings(), app.registry(), &frame);
@@ -354,7 +391,13 @@ void add_main_menus(ClientApp& app, CMainFrame& frame, const std::vector<Command
         menu_bar}});
   frame.add_menu(
       "&Tools",
-      {{ids::ID_HOT_KEY_MENU, "&Hot Key Menu\t(F3)", c->wait_key(Qt::Key_F3), gui},
+      {{ids::ID_HOT_KEY_MENU, "&Hot Key Menu\t(F3)",
+        [c, &app, f3 = c->wait_key(Qt::Key_F3)] {
+          // The menu window the host opens for F3 gets a tree of its own.
+          if (app.navigation()) app.navigation()->trees().hot_key_menu_mark = true;
+          f3();
+        },
+        gui},
        {ids::ID_SHORTCUT_MENU, "&Shortcut Menu\t(F11)", c->wait_key(Qt::Key_F11), gui},
        {ids::ID_FAVOURITES, "&Favourites Menu\t(F10)", c->wait_key(Qt::Key_F10), gui},
        {0, {}, {}, {}},
@@ -395,11 +438,7 @@ void add_main_menus(ClientApp& app, CMainFrame& frame, const std::vector<Command
   frame.add_command({ids::ID_OK_FINISH, "OK/Finish", c->wait_key(Qt::Key_F4), gui});
   frame.add_command(
       {ids::ID_CANCEL, "Cancel", c->wait_key(Qt::Key_Escape, QStringLiteral("\x1b")), gui});
-  // The browser pane's commands come with the browser pane.
-  for (int id : {ids::ID_BROWSER_BACK, ids::ID_BROWSER_FORWARD, ids::ID_BROWSER_STOP,
-                 ids::ID_BROWSER_REFRESH, ids::ID_BROWSER_HOME, ids::ID_SHOW_BROWSER,
-                 ids::ID_SHOW_APPLICATIONS})
-    frame.add_command({id, {}, {}, c->never()});
+  add_browser_commands(app, frame);
 }
 
 }  // namespace veslink

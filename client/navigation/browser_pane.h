@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineView>
 #include <functional>
 #include <memory>
 
@@ -16,7 +17,6 @@
 #include "client/navigation/picture_store.h"
 
 class QMdiArea;
-class QWebEngineView;
 
 namespace veslink {
 

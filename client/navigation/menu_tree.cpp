@@ -301,8 +301,9 @@ void MenuTrees::tree_input_wait(MenuTree& t, bool activate) {
   if (!activate) {
     host_.focus_back();
   } else {
-    host_.activate_tree(t, true);
+    // Shown first: a hidden frame cannot become the active one.
     if (t.hidden) show_tree(t);
+    host_.activate_tree(t, true);
     input_ = &t;
     host_.clear_status();
     host_.carry_out_pane_show();

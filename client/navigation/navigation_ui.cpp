@@ -111,7 +111,13 @@ void NavigationUi::tree_changed(MenuTree& t) {
 void NavigationUi::tree_shown(MenuTree& t) {
   TreeFrame* frame = frame_of(t);
   if (!frame) return;
-  if (t.main()) fit_main_frame_height();
+  if (t.main()) {
+    // The first showing sizes the frame to the main window as it is now,
+    // no longer the hidden one of start-up.
+    if (!shown_once_) size_main_frame(screen_width_);
+    shown_once_ = true;
+    fit_main_frame_height();
+  }
   frame->view()->sync();
   frame->showNormal();
   frame->show();
@@ -161,6 +167,7 @@ int NavigationUi::tree_right_edge() const {
 }
 
 void NavigationUi::size_main_frame(int screen_width) {
+  screen_width_ = screen_width;
   TreeFrame* frame = main_frame();
   if (!frame) return;
   const QSize client = area_.viewport()->size();

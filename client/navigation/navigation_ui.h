@@ -80,6 +80,8 @@ class NavigationUi : public QObject, public MenuTreeHost {
   QMdiArea& area_;
   vestra::registry::Registry& registry_;
   std::map<const MenuTree*, QPointer<TreeFrame>> frames_;
+  int screen_width_ = 1024;
+  bool shown_once_ = false;
   std::unique_ptr<QtBrowserPane> pane_;
   std::unique_ptr<MenuTreeLink> link_;
 };

@@ -1,4 +1,4 @@
-# The sample host application: a small order desk. A menu window, an order
+# The sample host application: a small order desk. Menus in two levels, an order
 # form (prompts, edits with limits, radio buttons, check boxes, OK and
 # Cancel), an order list in a scrolling area, validation messages and a
 # confirmation before saving. It is written the way a host application
@@ -9,6 +9,7 @@
 """The demo's order desk, driven over the screen protocol."""
 
 import base64
+import os
 
 from customer_browse import CustomerBrowse
 from screen_protocol import (
@@ -23,14 +24,34 @@ PROGRAM = 1
 LEVEL = 3  # F4 arrives as a finish (ESC F), keys as the newer replies; highlight filters
 MENU, FORM, LIST = 10, 20, 30
 
-# Menu window: push buttons and the letter that chooses each.
-MENU_ITEMS = [  # (button, caption, explanation, row, choice, letter)
-    (31, "&New order", "Type in a new order", 3, "new", "n"),
-    (32, "Order &list", "Browse, open and change orders", 5, "list", "l"),
-    (34, "Customer &browse", "Sort, filter and page 100,000 customers", 7, "browse", "b"),
-    (35, "Sales &report", "5,000 pages, live while they grow", 9, "report", "r"),
-    (33, "E&xit", "Log out of the demo host", 11, "exit", "x"),
-]
+# The menus: a top menu of three folders and Exit, each folder a menu of
+# its own. Menu windows are hidden (flag 0x1000 with 0x40000000): the
+# client shows their buttons as a tree at the left of its main window and
+# presses them for the user. Each entry: (button, caption, explanation,
+# choice, letter, picture) with the tree's picture as the button's A value
+# (folders 15-17, documents 22 and up). A choice names a submenu or an action.
+MENU_FLAGS = 0x40001000
+MENUS = {  # window: (title, entries)
+    10: ("Demo Trading", [
+        (36, "&Orders", "New orders and the order list", 11, "o", 15),
+        (37, "&Customers", "The customer browse", 12, "c", 16),
+        (38, "&Reports", "The live sales report", 13, "r", 17),
+        (33, "E&xit", "Log out of the demo host", "exit", "x", 4),
+    ]),
+    11: ("Orders", [
+        (31, "&New order", "Type in a new order", "new", "n", 30),
+        (32, "Order &list", "Browse, open and change orders", "list", "l", 41),
+    ]),
+    12: ("Customers", [
+        (34, "Customer &browse", "Sort, filter and page 100,000 customers", "browse", "b", 46),
+    ]),
+    13: ("Reports", [
+        (35, "Sales &report", "5,000 pages, live while they grow", "report", "r", 28),
+    ]),
+}
+MENU = 10
+# The page the client's browser pane shows beside the menu tree.
+WELCOME_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "welcome.html")
 
 # Order form fields, in the order Tab visits them. Each stop is an edit
 # (field number, value key, prompt, row, width, input limit) or a group of
@@ -148,55 +169,74 @@ class OrderApp:
 
     # Menu --------------------------------------------------------------------
 
-    def paint_menu(self):
-        self.send(command("mcw", "Demo Orders", I=MENU, W=50, H=14, D=5))
-        self.send(command("mcf", "Welcome, %s. What would you like to do?" % self.user,
-                          P=MENU, I=1, T=PROMPT, F=BOLD, X=2, Y=1, W=46))
-        for number, caption, hint, row, _, _ in MENU_ITEMS:
-            flags = CENTRED | (DEFAULT_BUTTON if number == MENU_ITEMS[0][0] else 0)
-            self.send(command("mcf", caption, P=MENU, I=number, T=BUTTON, F=flags, X=2, Y=row,
-                              W=16))
-            self.send(command("mcf", hint, P=MENU, I=number + 10, T=PROMPT, X=20, Y=row, W=28))
-            self.send(command("mhf", hint, P=MENU, I=number))
+    def paint_menu(self, window):
+        title, entries = MENUS[window]
+        self.send(command("mcw", title, I=window, W=50, H=2 + 2 * len(entries), D=5,
+                          F=MENU_FLAGS))
+        for row, (number, caption, hint, _, _, picture) in enumerate(entries):
+            flags = CENTRED | (DEFAULT_BUTTON if row == 0 else 0)
+            self.send(command("mcf", caption, P=window, I=number, T=BUTTON, F=flags, X=2,
+                              Y=1 + 2 * row, W=16, A=picture))
+            self.send(command("mhf", hint, P=window, I=number))
 
-    def menu_choice(self, r):
+    def menu_choice(self, r, window):
+        entries = MENUS[window][1]
         if r.kind == "button":
-            for number, _, _, _, choice, _ in MENU_ITEMS:
+            for number, _, _, choice, _, _ in entries:
                 if r.number("I") == number:
                     return choice
         if r.kind == "key":
             if r.name == "enter":
-                return MENU_ITEMS[0][4]  # the default button
+                return entries[0][3]  # the default button
             if r.name == "cancel":
-                return "exit"
+                return "back"
             if r.name == "char":
-                for _, _, _, _, choice, letter in MENU_ITEMS:
+                for _, _, _, choice, letter, _ in entries:
                     if r.text.lower() == letter:
                         return choice
-        if self.close_request(r, MENU):
+        if self.close_request(r, window):
             return "exit"
         return None
 
     def main_menu(self):
-        self.paint_menu()
-        while True:
-            self.status("Click a button, or type N, L, B, R or X.  Esc logs out.")
-            self.send(command("mib", P=MENU))
-            choice = self.menu_choice(self.reply())
-            if choice is None:
-                continue
-            self.log.event("menu " + choice)
-            if choice == "new":
-                self.order_form(None)
-            elif choice == "list":
-                self.order_list()
-            elif choice == "browse":
-                CustomerBrowse(self).run()
-            elif choice == "report":
-                self.log.event("sales report " + sales_report(self))
-            elif choice == "exit":
-                return
-            self.forget_status()
+        """The top menu, until the user logs out."""
+        self.send(command("mns", WELCOME_PAGE, F=6))  # the browser pane's page
+        self.run_menu(MENU)
+
+    def run_menu(self, window):
+        """One menu window until the user backs out of it (Esc, or the
+        client's tree collapsing it) or logs out. A submenu's window goes
+        when it is left; the top menu's with the program."""
+        self.paint_menu(window)
+        try:
+            while True:
+                self.send(command("mib", P=window))
+                # A menu wait in the tree clears the status line: say it again.
+                self.forget_status()
+                self.status("Choose from the menu tree at the left.  Esc goes back.")
+                choice = self.menu_choice(self.reply(), window)
+                if choice is None:
+                    continue
+                self.log.event("menu " + str(choice))
+                if choice == "back" and window == MENU:
+                    choice = "exit"
+                if choice in ("back", "exit"):
+                    return choice
+                if isinstance(choice, int):
+                    if self.run_menu(choice) == "exit":
+                        return "exit"
+                elif choice == "new":
+                    self.order_form(None)
+                elif choice == "list":
+                    self.order_list()
+                elif choice == "browse":
+                    CustomerBrowse(self).run()
+                elif choice == "report":
+                    self.log.event("sales report " + sales_report(self))
+                self.forget_status()
+        finally:
+            if window != MENU:
+                self.send(command("mdw", I=window))
 
     @staticmethod
     def close_request(r, window):

@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QWebEngineView>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "client/grid/qt_grid_ui.h"
 #include "client/grid/screen_views.h"
 #include "client/grid/view_menu.h"
+#include "client/navigation/navigation_ui.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/qt_screen_ui.h"
@@ -39,13 +42,25 @@
 #include "tests/support/peer_process.h"
 #include "tests/support/temp_dir.h"
 
+// Before the QApplication of the test main: the browser pane's web engine.
+struct BeforeTheApplication {
+  BeforeTheApplication() {
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  }
+};
+inline BeforeTheApplication before_the_application;
+
 namespace veslink::peers {
 namespace {
 
 using Strings = std::vector<std::string>;
 namespace msg = vestra::messages;
 
-constexpr std::uint32_t kMenu = 10, kForm = 20, kList = 30, kBrowse = 40;
+// The top menu and its three menus are hidden windows the client shows
+// as its menu tree.
+constexpr std::uint32_t kMenu = 10, kOrdersMenu = 11, kCustomersMenu = 12, kReportsMenu = 13;
+constexpr std::uint32_t kForm = 20, kList = 30, kBrowse = 40;
 
 // The demo host, behind telnetd on its pty or listening by itself.
 class DemoHost {
@@ -227,6 +242,30 @@ class DemoHostTest : public ::testing::Test {
     QTest::mouseClick(w, Qt::LeftButton);
   }
 
+  // The menu tree, as the user sees it at the left of the main window.
+  QTreeWidget* menu_tree() {
+    NavigationUi* n = client.app->navigation();
+    return n && n->main_frame() ? n->main_frame()->view() : nullptr;
+  }
+  QTreeWidgetItem* tree_item(const std::string& text) {
+    QTreeWidget* t = menu_tree();
+    return t ? t->findItems(QString::fromStdString(text), Qt::MatchRecursive).value(0) : nullptr;
+  }
+  // A key to the main window: Qt gives it to the focused widget (the tree
+  // while a menu waits).
+  void tree_key(Qt::Key k) { QTest::keyClick(client.app->main_frame()->windowHandle(), k); }
+  // Clicks the node in the main window; a menu's node (which opens the
+  // menu) is then chosen with Enter, a leaf's click presses its button.
+  void choose(const std::string& text) {
+    QTreeWidgetItem* item = tree_item(text);
+    ASSERT_TRUE(item) << text;
+    QTreeWidget* t = menu_tree();
+    const QPoint at =
+        t->viewport()->mapTo(client.app->main_frame(), t->visualItemRect(item).center());
+    QTest::mouseClick(client.app->main_frame()->windowHandle(), Qt::LeftButton, {}, at);
+    if (item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) tree_key(Qt::Key_Return);
+  }
+
   std::string edit_text(std::uint32_t window, std::uint32_t field) {
     auto* e = qobject_cast<QLineEdit*>(control(window, "edit " + std::to_string(field)));
     return e ? e->text().toStdString() : "<no edit>";
@@ -260,11 +299,9 @@ TEST_F(DemoHostTest, OrderEnteredListScrolledAndLogoutThroughTelnetd) {
   Driver d(host);
   d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
   d.run({
-      // Menu: Tab is the host's key, not a move to the next button (which
-      // would have pressed it); then a click on "New order".
-      {"tab in the menu", [&] { return action_wait_on(kMenu); },
-       [&] { key(kMenu, "button 31", Qt::Key_Tab); }},
-      {"new order", [&] { return action_wait_on(kMenu); }, [&] { click(kMenu, "button 31"); }},
+      // The menu tree: Orders opens its menu, a click on "New order".
+      {"orders", [&] { return action_wait_on(kMenu); }, [&] { choose("Orders"); }},
+      {"new order", [&] { return action_wait_on(kOrdersMenu); }, [&] { choose("New order"); }},
       // The form: Enter leaves the empty customer, F4 asks to save.
       {"enter on customer", [&] { return input_in(kForm, 101); },
        [&] { key(kForm, "edit 101", Qt::Key_Return); }},
@@ -300,9 +337,12 @@ TEST_F(DemoHostTest, OrderEnteredListScrolledAndLogoutThroughTelnetd) {
          type(kForm, "edit 104", "Ring first");
          click(kForm, "button 131");
        }},
-      // Back in the menu: L opens the order list.
-      {"order list", [&] { return action_wait_on(kMenu); },
-       [&] { key(kMenu, "button 31", Qt::Key_L); }},
+      // Back in the orders menu: the order list.
+      {"order list", [&] { return action_wait_on(kOrdersMenu); }, [&] { choose("Order list"); }},
+      // Tab is the host's key, not a move to the next button (which would
+      // have pressed it).
+      {"tab in the list", [&] { return action_wait_on(kList); },
+       [&] { key(kList, "button 61", Qt::Key_Tab); }},
       // Nine rows down: the eight visible rows end, the area scrolls by one.
       {"down 1", [&] { return action_wait_on(kList); },
        [&] { key(kList, "button 61", Qt::Key_Down); }},
@@ -350,14 +390,16 @@ TEST_F(DemoHostTest, OrderEnteredListScrolledAndLogoutThroughTelnetd) {
        }},
       {"close the list", [&] { return action_wait_on(kList); },
        [&] { key(kList, "button 61", Qt::Key_Escape); }},
-      {"exit", [&] { return action_wait_on(kMenu); }, [&] { key(kMenu, "button 31", Qt::Key_X); }},
+      // Exit is in the top menu: the tree backs the host out of the orders
+      // menu first.
+      {"exit", [&] { return action_wait_on(kOrdersMenu); }, [&] { choose("Exit"); }},
   });
   ASSERT_TRUE(run_to_the_end(d)) << "stopped at: " << d.at() << "\n" << host.log_text();
 
   Strings expected{
       "\\env10F6.5V1S\\r",
-      "\\x09",
-      "\\enb31I2X3Y\\r",
+      "\\enb36I2X1Y\\r",
+      "\\enb31I2X1Y\\r",
       "\\end101I20P;\\r",
       "\\end102I20P1S;\\r",
       "\\end101I20P;Acme Ltd\\r",
@@ -370,7 +412,8 @@ TEST_F(DemoHostTest, OrderEnteredListScrolledAndLogoutThroughTelnetd) {
       "\\enr9S\\r",
       "\\end104I20P128S131F;Ring first\\r",
       "Y\\r",
-      "l",
+      "\\enb32I2X3Y\\r",
+      "\\x09",
   };
   for (int i = 0; i < 9; ++i)
     expected.push_back("\\x0a");
@@ -379,13 +422,14 @@ TEST_F(DemoHostTest, OrderEnteredListScrolledAndLogoutThroughTelnetd) {
   EXPECT_EQ(Strings(got.begin(), got.begin() + static_cast<long>(expected.size())), expected);
   // Then the list's clicks, whose columns depend on where in the cell the
   // pointer was: a click on row 4, Enter, Esc in the form; a double click
-  // on row 6 (any press before it is a click on the same row), Esc twice, X.
+  // on row 6 (any press before it is a click on the same row), Esc twice,
+  // then Exit: a cancel backs out of the orders menu, and Exit is pressed.
   std::string rest;
   for (std::size_t i = expected.size(); i < got.size(); ++i)
     rest += got[i] + "\n";
-  EXPECT_TRUE(
-      std::regex_match(rest, std::regex(R"(\\enmr50I\d+X4Y\\r\n\\r\n\\x1e\n(\\enmr50I\d+X6Y\\r\n)*)"
-                                        R"(\\enmR50I\d+X6Y\\r\n\\x1e\n\\x1e\nx\n)")))
+  EXPECT_TRUE(std::regex_match(
+      rest, std::regex(R"(\\enmr50I\d+X4Y\\r\n\\r\n\\x1e\n(\\enmr50I\d+X6Y\\r\n)*)"
+                       R"(\\enmR50I\d+X6Y\\r\n\\x1e\n\\x1e\n\\x1e\n\\enb33I2X7Y\\r\n)")))
       << rest;
 
   EXPECT_TRUE(host.has_event("invalid Please enter the customer's name."));
@@ -422,8 +466,8 @@ TEST_F(DemoHostTest, ValidationPutsTheInputBackIntoTheFaultyFieldOnItsOwnTelnet)
   Driver d(host);
   d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
   d.run({
-      {"new order", [&] { return action_wait_on(kMenu); },
-       [&] { key(kMenu, "button 31", Qt::Key_N); }},
+      {"orders", [&] { return action_wait_on(kMenu); }, [&] { choose("Orders"); }},
+      {"new order", [&] { return action_wait_on(kOrdersMenu); }, [&] { choose("New order"); }},
       {"F4 at once", [&] { return input_in(kForm, 101); },
        [&] { key(kForm, "edit 101", Qt::Key_F4); }},
       {"customer again", [&] { return input_in(kForm, 101); },
@@ -452,14 +496,16 @@ TEST_F(DemoHostTest, ValidationPutsTheInputBackIntoTheFaultyFieldOnItsOwnTelnet)
        }},
       {"cancel", [&] { return input_in(kForm, 102); },
        [&] { key(kForm, "edit 102", Qt::Key_Escape); }},
-      {"exit", [&] { return action_wait_on(kMenu); },
-       [&] { key(kMenu, "button 31", Qt::Key_Escape); }},
+      // Esc in the tree is Esc to the host: out of the orders menu, then out.
+      {"back", [&] { return action_wait_on(kOrdersMenu); }, [&] { tree_key(Qt::Key_Escape); }},
+      {"exit", [&] { return action_wait_on(kMenu); }, [&] { tree_key(Qt::Key_Escape); }},
   });
   ASSERT_TRUE(run_to_the_end(d)) << "stopped at: " << d.at() << "\n" << host.log_text();
 
   EXPECT_EQ(host.replies(), (Strings{
                                 "\\env10F6.5V1S\\r",
-                                "n",
+                                "\\enb36I2X1Y\\r",
+                                "\\enb31I2X1Y\\r",
                                 "\\end101I20P1S;\\r",
                                 "\\end101I20P1S;Acme\\r",
                                 "\\end102I20P;Rope\\r",
@@ -467,6 +513,7 @@ TEST_F(DemoHostTest, ValidationPutsTheInputBackIntoTheFaultyFieldOnItsOwnTelnet)
                                 "\\end103I20P256S;x\\r",
                                 "\\x1e",
                                 "Y\\r",
+                                "\\x1e",
                                 "\\x1e",
                             }));
   EXPECT_EQ(client.boxes.texts(),
@@ -500,15 +547,16 @@ TEST_F(DemoHostTest, PrintAnOrderAndExportTheListToCsv) {
   Driver d(host);
   d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
   d.run({
-      {"list", [&] { return action_wait_on(kMenu); }, [&] { key(kMenu, "button 31", Qt::Key_L); }},
+      {"orders", [&] { return action_wait_on(kMenu); }, [&] { choose("Orders"); }},
+      {"list", [&] { return action_wait_on(kOrdersMenu); }, [&] { choose("Order list"); }},
       {"print", [&] { return action_wait_on(kList); }, [&] { click(kList, "button 64"); }},
       {"export", [&] { return action_wait_on(kList) && host.has_event("printed 1001"); },
        [&] { key(kList, "button 61", Qt::Key_X); }},
       {"close",
        [&] { return action_wait_on(kList) && !host.with_prefix("event exported").empty(); },
        [&] { key(kList, "button 61", Qt::Key_Escape); }},
-      {"exit", [&] { return action_wait_on(kMenu); },
-       [&] { key(kMenu, "button 31", Qt::Key_Escape); }},
+      {"back", [&] { return action_wait_on(kOrdersMenu); }, [&] { tree_key(Qt::Key_Escape); }},
+      {"exit", [&] { return action_wait_on(kMenu); }, [&] { tree_key(Qt::Key_Escape); }},
   });
   const bool finished = run_to_the_end(d);
   setenv("PATH", old_path.c_str(), 1);
@@ -519,8 +567,9 @@ TEST_F(DemoHostTest, PrintAnOrderAndExportTheListToCsv) {
   }
   ASSERT_TRUE(finished) << "stopped at: " << d.at() << "\n" << host.log_text();
 
-  EXPECT_EQ(host.replies(), (Strings{"\\env10F6.5V1S\\r", "l", "\\enb64I44X11Y\\r", "x",
-                                     "\\enr0S\\r", "\\enr;" + csv + "\\r", "0", "\\x1e", "\\x1e"}));
+  EXPECT_EQ(host.replies(),
+            (Strings{"\\env10F6.5V1S\\r", "\\enb36I2X1Y\\r", "\\enb32I2X3Y\\r", "\\enb64I44X11Y\\r",
+                     "x", "\\enr0S\\r", "\\enr;" + csv + "\\r", "0", "\\x1e", "\\x1e", "\\x1e"}));
   EXPECT_EQ(vestra::test::TempDir::read(printed),
             "DEMO TRADING - DELIVERY NOTE\r\n\r\nOrder:     1001\r\nCustomer:  Harbour "
             "Supplies\r\nItem:      Rope, 20 m\r\nQuantity:  3\r\nDelivery:  Standard\r\n\f");
@@ -533,6 +582,55 @@ TEST_F(DemoHostTest, PrintAnOrderAndExportTheListToCsv) {
   host.stop();
   // The export was the user's to keep: it outlives the program.
   EXPECT_TRUE(std::filesystem::exists(csv));
+}
+
+// The menu tree walked by the user, with the demo's page in the browser
+// pane beside it: a menu opened, its node collapsed (the host backs out),
+// another opened, and Exit chosen from inside it (backed out, then pressed).
+TEST_F(DemoHostTest, MenuTreeWalkedBesideTheDemoPage) {
+  start_client(host.start_alone());
+  QStringList top, customers_path;
+  std::string page;
+  auto pane_title = [&] {
+    NavigationUi* n = client.app->navigation();
+    QWebEngineView* v = n ? n->pane().view() : nullptr;
+    return v && v->isVisible() ? v->title().toStdString() : std::string();
+  };
+  Driver d(host);
+  d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
+  d.run({
+      {"customers", [&] { return action_wait_on(kMenu) && pane_title() == "Demo Trading"; },
+       [&] {
+         QTreeWidgetItem* root = menu_tree()->topLevelItem(0);
+         top << root->text(0);
+         for (int i = 0; i < root->childCount(); ++i)
+           top << root->child(i)->text(0);
+         page = client.app->navigation()->pane().view()->url().fileName().toStdString();
+         choose("Customers");
+       }},
+      {"collapse customers", [&] { return action_wait_on(kCustomersMenu); },
+       [&] {
+         QTreeWidgetItem* c = tree_item("Customers");
+         customers_path << QString::number(c->isExpanded()) << QString::number(c->font(0).bold());
+         for (int i = 0; i < c->childCount(); ++i)
+           customers_path << c->child(i)->text(0);
+         choose("Customers");  // a menu that is open: the click only selects it
+         tree_key(Qt::Key_Left);
+       }},
+      {"orders", [&] { return action_wait_on(kMenu); }, [&] { choose("Orders"); }},
+      {"exit from the orders menu", [&] { return action_wait_on(kOrdersMenu); },
+       [&] { choose("Exit"); }},
+  });
+  ASSERT_TRUE(run_to_the_end(d)) << "stopped at: " << d.at() << "\n" << host.log_text();
+  EXPECT_EQ(top, (QStringList{"Demo Trading", "Orders", "Customers", "Reports", "Exit"}));
+  EXPECT_EQ(page, "welcome.html");
+  EXPECT_EQ(customers_path, (QStringList{"1", "1", "Customer browse"}))
+      << "the open menu's node: expanded, bold, its buttons below it";
+  EXPECT_EQ(host.replies(), (Strings{"\\env10F6.5V1S\\r", "\\enb37I2X3Y\\r", "\\x1e",
+                                     "\\enb36I2X1Y\\r", "\\x1e", "\\enb33I2X7Y\\r"}));
+  EXPECT_EQ(host.with_prefix("event menu "), (Strings{"12", "back", "11", "back", "exit"}));
+  ASSERT_TRUE(pump_until([&] { return !client.connected(); }, 20000));
+  host.stop();
 }
 
 // Runs `act` on the next modal dialog of this type once it is shown.
@@ -572,8 +670,9 @@ TEST_F(DemoHostTest, CustomerBrowseSortsFiltersEditsAndKeepsItsViewAcrossARestar
   Driver d(host);
   d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
   d.run({
-      {"browse", [&] { return action_wait_on(kMenu); },
-       [&] { key(kMenu, "button 31", Qt::Key_B); }},
+      {"customers", [&] { return action_wait_on(kMenu); }, [&] { choose("Customers"); }},
+      {"browse", [&] { return action_wait_on(kCustomersMenu); },
+       [&] { choose("Customer browse"); }},
       {"sort by name", [&] { return action_wait_on(kBrowse); },
        [&] { header_click(1, grid_ids::kNewAscending); }},
       {"filter the city",
@@ -605,7 +704,7 @@ TEST_F(DemoHostTest, CustomerBrowseSortsFiltersEditsAndKeepsItsViewAcrossARestar
          view_command("Make Current View The &Default");
          key(kBrowse, "button 71", Qt::Key_Escape);
        }},
-      {"exit", [&] { return action_wait_on(kMenu); }, [&] { key(kMenu, "button 31", Qt::Key_X); }},
+      {"exit", [&] { return action_wait_on(kCustomersMenu); }, [&] { choose("Exit"); }},
   });
   ASSERT_TRUE(run_to_the_end(d)) << "stopped at: " << d.at() << "\n" << host.log_text();
   const Strings replies = host.replies();
@@ -647,11 +746,12 @@ TEST_F(DemoHostTest, CustomerBrowseSortsFiltersEditsAndKeepsItsViewAcrossARestar
   Driver again(host);
   again.give_up = [&] { client.session().screen.fields().cancel_requests(); };
   again.run({
-      {"browse", [&] { return action_wait_on(kMenu); },
-       [&] { key(kMenu, "button 31", Qt::Key_B); }},
+      {"customers", [&] { return action_wait_on(kMenu); }, [&] { choose("Customers"); }},
+      {"browse", [&] { return action_wait_on(kCustomersMenu); },
+       [&] { choose("Customer browse"); }},
       {"close", [&] { return action_wait_on(kBrowse); },
        [&] { key(kBrowse, "button 71", Qt::Key_Escape); }},
-      {"exit", [&] { return action_wait_on(kMenu); }, [&] { key(kMenu, "button 31", Qt::Key_X); }},
+      {"exit", [&] { return action_wait_on(kCustomersMenu); }, [&] { choose("Exit"); }},
   });
   ASSERT_TRUE(pump_until(
                   [&] {
@@ -709,11 +809,14 @@ TEST_F(DemoHostTest, SalesReportLiveThroughTheBridgeAndTheViewer) {
   start_client(host.start_behind_telnetd());
   Driver d(host);
   d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
-  d.run({{"report", [&] { return action_wait_on(kMenu); },
-          [&] { key(kMenu, "button 31", Qt::Key_R); }},
-         {"exit",
-          [&] { return action_wait_on(kMenu) && !host.with_prefix("event sales report ").empty(); },
-          [&] { key(kMenu, "button 31", Qt::Key_Escape); }}});
+  d.run({{"reports", [&] { return action_wait_on(kMenu); }, [&] { choose("Reports"); }},
+         {"report", [&] { return action_wait_on(kReportsMenu); }, [&] { choose("Sales report"); }},
+         {"back",
+          [&] {
+            return action_wait_on(kReportsMenu) && !host.with_prefix("event sales report ").empty();
+          },
+          [&] { tree_key(Qt::Key_Escape); }},
+         {"exit", [&] { return action_wait_on(kMenu); }, [&] { tree_key(Qt::Key_Escape); }}});
   ASSERT_TRUE(pump_until([&] { return find_key() && total() >= 20; }, 30000)) << host.log_text();
   const int asked = total() + 400;  // not written yet
   ASSERT_LT(asked, 5000);
