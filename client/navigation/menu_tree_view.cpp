@@ -52,7 +52,34 @@ MenuTreeNode* VestraTreeWidget::selected_node() const {
   return node_of(currentItem());
 }
 
+template <class F>
+bool VestraTreeWidget::handling(F f) {
+  ++handling_;
+  const bool result = f();
+  if (--handling_ == 0 && sync_pending_) {
+    sync_pending_ = false;
+    rebuild();
+  }
+  return result;
+}
+
+bool VestraTreeWidget::event(QEvent* e) {
+  return handling([&] { return QTreeWidget::event(e); });
+}
+
+bool VestraTreeWidget::viewportEvent(QEvent* e) {
+  return handling([&] { return QTreeWidget::viewportEvent(e); });
+}
+
 void VestraTreeWidget::sync() {
+  if (handling_) {
+    sync_pending_ = true;
+    return;
+  }
+  rebuild();
+}
+
+void VestraTreeWidget::rebuild() {
   // The node that was selected, if it still lives, stays selected.
   const MenuTreeNode* selected = selected_node();
   bool selected_alive = false;
@@ -92,7 +119,7 @@ void VestraTreeWidget::sync() {
 void VestraTreeWidget::expanded(QTreeWidgetItem* item) {
   if (syncing_) return;
   if (MenuTreeNode* n = node_of(item)) trees_.expand_requested(*n);
-  sync();
+  sync();  // back to the model's state: an expand is only a request
 }
 
 void VestraTreeWidget::collapsed(QTreeWidgetItem* item) {

@@ -21,13 +21,17 @@ class VestraTreeWidget : public QTreeWidget {
   VestraTreeWidget(MenuTrees& trees, MenuTree& tree, QWidget* parent = nullptr);
 
   MenuTree& tree() const { return tree_; }
-  // Builds the items again from the model (menus are a few dozen nodes).
+  // Builds the items again from the model (menus are a few dozen nodes);
+  // while the view handles an event of its own, once that has ended, since
+  // Qt still holds the items it is working on.
   void sync();
   // The node of an item; null when the item is none or stale.
   MenuTreeNode* node_of(QTreeWidgetItem* item) const;
   QTreeWidgetItem* item_of(const MenuTreeNode* node) const;
 
  protected:
+  bool event(QEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
 
@@ -35,11 +39,16 @@ class VestraTreeWidget : public QTreeWidget {
   void expanded(QTreeWidgetItem* item);
   void collapsed(QTreeWidgetItem* item);
   MenuTreeNode* selected_node() const;
+  void rebuild();
+  template <class F>
+  bool handling(F f);
 
   MenuTrees& trees_;
   MenuTree& tree_;
   std::vector<std::pair<const MenuTreeNode*, QTreeWidgetItem*>> items_;
   bool syncing_ = false;
+  int handling_ = 0;  // events of its own being handled
+  bool sync_pending_ = false;
 };
 
 class TreeFrame : public QMdiSubWindow {

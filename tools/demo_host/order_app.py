@@ -210,10 +210,9 @@ class OrderApp:
         self.paint_menu(window)
         try:
             while True:
+                # The client's menu tree clears the status line as each menu
+                # waits, so a menu sends none.
                 self.send(command("mib", P=window))
-                # A menu wait in the tree clears the status line: say it again.
-                self.forget_status()
-                self.status("Choose from the menu tree at the left.  Esc goes back.")
                 choice = self.menu_choice(self.reply(), window)
                 if choice is None:
                     continue

@@ -32,12 +32,14 @@ namespace {
 
 #define ESC "\x1b"
 
+// A hidden menu window; its buttons are menus (A 1, folders) or entries
+// (A 8, documents).
 std::string menu_window(int number, const std::string& title,
-                        const std::vector<std::pair<int, std::string>>& buttons) {
+                        const std::vector<std::pair<int, std::string>>& buttons, int a = 1) {
   std::string s = ESC "mcw" + std::to_string(number) + "I40W12H1073745920F;" + title + "\r";
   int row = 1;
   for (const auto& [button, caption] : buttons) {
-    s += ESC "mcf" + std::to_string(number) + "P" + std::to_string(button) + "I3T1A2X" +
+    s += ESC "mcf" + std::to_string(number) + "P" + std::to_string(button) + "I3T" + std::to_string(a) + "A2X" +
          std::to_string(row) + "Y16W;" + caption + "\r";
     row += 2;
   }
@@ -104,7 +106,7 @@ TEST_F(NavigationQtTest, KeysAndClicksOnTheWindowChooseAndCollapseNodes) {
   EXPECT_EQ(h.replies(), "\\enb31I2X1Y\\r");
 
   // The orders menu: a click on a leaf presses its button.
-  h.feed(menu_window(21, "Orders", {{41, "New order"}, {42, "Order list"}}));
+  h.feed(menu_window(21, "Orders", {{41, "New order"}, {42, "Order list"}}, 8));
   bool orders_open = false;
   h.then([&] {
     QTreeWidgetItem* orders = tree()->findItems("Orders", Qt::MatchRecursive).value(0);
