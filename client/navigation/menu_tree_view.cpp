@@ -205,7 +205,10 @@ void TreeFrame::closeEvent(QCloseEvent* e) {
 void TreeFrame::resizeEvent(QResizeEvent* e) {
   QMdiSubWindow::resizeEvent(e);
   if (geometry_changed) geometry_changed();
-  if (!placing_ && !tree_.hidden && !isMinimized() && !isMaximized() && user_resized)
+  // Only the user's drag of the border is kept: showing and placing the
+  // frame resize it too.
+  const bool dragging = QApplication::mouseButtons() & Qt::LeftButton;
+  if (!placing_ && dragging && !tree_.hidden && !isMinimized() && !isMaximized() && user_resized)
     user_resized(size());
 }
 

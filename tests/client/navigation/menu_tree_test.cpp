@@ -218,6 +218,24 @@ TEST_F(MenuTreeTest, HiddenAndReadOnlyButtonsAndRootLabels) {
   EXPECT_EQ(tree().root->text, "VESTRA");
 }
 
+TEST_F(MenuTreeTest, AMenuOpenedBesideAnOpenMenuGetsATreeOfItsOwn) {
+  h.feed(menu_window(20, "Demo Orders", kTop));
+  // Not opened from a node: the current node (the root) has its children.
+  h.feed(menu_window(22, "Quick menu", {{51, "&Stock", 8}}));
+  ASSERT_EQ(trees().trees().size(), 2u);
+  MenuTree& quick = *trees().trees()[1];
+  EXPECT_EQ(trees().input_tree(), &quick);
+  EXPECT_FALSE(quick.hidden);
+  EXPECT_EQ(quick.root_label, "Quick menu");
+  ASSERT_TRUE(quick.root);
+  ASSERT_EQ(quick.root->children.size(), 1u);
+  EXPECT_EQ(quick.root->children[0]->text, "Stock");
+  EXPECT_EQ(tree().root->children.size(), 3u) << "the main tree keeps its own";
+  // Its window going takes its nodes, not the tree.
+  h.feed(ESC "mdw22I\r");
+  EXPECT_TRUE(quick.root == nullptr || quick.root->children.empty());
+}
+
 TEST(MenuTreeNodes, KindsAndTexts) {
   struct Case {
     int a;

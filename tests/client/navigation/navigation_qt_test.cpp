@@ -39,8 +39,8 @@ std::string menu_window(int number, const std::string& title,
   std::string s = ESC "mcw" + std::to_string(number) + "I40W12H1073745920F;" + title + "\r";
   int row = 1;
   for (const auto& [button, caption] : buttons) {
-    s += ESC "mcf" + std::to_string(number) + "P" + std::to_string(button) + "I3T" + std::to_string(a) + "A2X" +
-         std::to_string(row) + "Y16W;" + caption + "\r";
+    s += ESC "mcf" + std::to_string(number) + "P" + std::to_string(button) + "I3T" +
+         std::to_string(a) + "A2X" + std::to_string(row) + "Y16W;" + caption + "\r";
     row += 2;
   }
   return s;

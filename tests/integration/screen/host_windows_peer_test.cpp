@@ -12,6 +12,7 @@
 #include "client/app/main_frame.h"
 #include "client/connection/connection_manager.h"
 #include "client/connection/login_dialog.h"
+#include "client/navigation/menu_tree_view.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/qt_screen_ui.h"
 #include "client/screen/screen_model.h"
@@ -114,8 +115,11 @@ TEST(HostWindowsPeer, TwoProgramsPlaceRetitleHideShowAndAskTheUser) {
       << peer.status();
   EXPECT_TRUE(client.session().interpreter.programs.empty());
   EXPECT_TRUE(client.session().screen.root().children.empty());
-  EXPECT_TRUE(client.app->main_frame()->work_area()->subWindowList().size() <= 1)
-      << "only the terminal window's frame is left";
+  // The menu tree's frame lives for the whole run, hidden without a menu.
+  int host_frames = 0;
+  for (QMdiSubWindow* sub : client.app->main_frame()->work_area()->subWindowList())
+    if (!qobject_cast<TreeFrame*>(sub)) ++host_frames;
+  EXPECT_LE(host_frames, 1) << "only the terminal window's frame is left";
   ASSERT_TRUE(pump_until([&] { return !peer.status().empty(); }, 20000));
   EXPECT_EQ(peer.status(), "done");
   EXPECT_EQ(peer.received(), ESC "nv10F6.5V1S;127.0.0.1\r\0" ESC "nv10F6.5V1S\r\0Y\r\0" ESC
