@@ -53,6 +53,9 @@ struct Recorder : BrowserPaneHost {
   int visible_trees() const override { return trees; }
   bool application_windows_open() const override { return applications; }
   void set_background_picture(const std::string& p) override { lines.push_back("picture " + p); }
+  void hide_all_windows() override { lines.push_back("hide all"); }
+  void show_all_windows() override { lines.push_back("show all"); }
+  void activate_current() override { lines.push_back("activate"); }
   std::vector<std::string> take() { return std::exchange(lines, {}); }
 };
 
@@ -102,6 +105,28 @@ TEST(BrowserRules, NoTreeNoPane) {
   EXPECT_EQ(r.take(),
             (std::vector<std::string>{"create", "go http://intranet/", "focus 6", "show"}))
       << "made after the address came, it still opens the home page";
+}
+
+TEST(BrowserRules, BrowserInFrontOfTheApplicationsAndBack) {
+  Recorder r;
+  BrowserPane pane(r);
+  pane.set_home_address("http://intranet/");
+  r.applications = true;  // a window opened: the pane hides
+  pane.hide();
+  r.take();
+  EXPECT_TRUE(pane.show_browser_enabled());
+  EXPECT_FALSE(pane.show_applications_enabled());
+  pane.show_browser_window();
+  EXPECT_EQ(r.take(), (std::vector<std::string>{"hide all", "show", "refresh", "focus 2"}))
+      << "the minimised current window still counts as open, yet the pane shows";
+  EXPECT_TRUE(pane.browser_in_front());
+  EXPECT_TRUE(pane.show_applications_enabled());
+  pane.show_application_windows();
+  EXPECT_EQ(r.take(), (std::vector<std::string>{"hide", "show all", "activate"}));
+  EXPECT_FALSE(pane.browser_in_front());
+  // A click into the pane while windows are open puts it in front again.
+  pane.clicked();
+  EXPECT_EQ(r.take(), (std::vector<std::string>{"hide all", "show", "refresh", "focus 2", "refresh"}));
 }
 
 }  // namespace
