@@ -478,6 +478,11 @@ void MenuTrees::home_pressed(MenuTree& t) {
   escape_pressed(t);
 }
 
+void MenuTrees::function_key(MenuTree& t, std::int16_t code, bool repeat) {
+  if (refuses_user(t)) return;
+  host_.queue_code(code, repeat);
+}
+
 void MenuTrees::expand_requested(MenuTreeNode& n) {
   if (refuses_user(*n.tree)) return;
   if (!host_.gui_mode()) {

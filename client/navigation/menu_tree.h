@@ -99,6 +99,8 @@ class MenuTreeHost {
   virtual void press(ScreenField& button) {}
   // The host window that receives the next input wait.
   virtual ScreenWindow* current_window() const { return nullptr; }
+  // Its hot-key mask: function keys answer as hot keys (bit n-1 for Fn).
+  virtual std::uint32_t hot_keys() const { return 0; }
   virtual void bell() {}
   virtual void focus_back() {}
   virtual std::int64_t now_ms() const { return 0; }
@@ -173,6 +175,9 @@ class MenuTrees {
   void escape_pressed(MenuTree& tree);
   void right_pressed(MenuTreeNode* selected);
   void home_pressed(MenuTree& tree);
+  // F1 to F12 in the tree, as a host window would queue them.
+  void function_key(MenuTree& tree, std::int16_t code, bool repeat);
+  std::uint32_t hot_keys() const { return host_.hot_keys(); }
   void expand_requested(MenuTreeNode& node);
   // True when the view may collapse the item itself.
   bool collapse_requested(MenuTreeNode& node);

@@ -119,6 +119,11 @@ ScreenWindow* MenuTreeLink::current_window() const {
   return model_.current_window();
 }
 
+std::uint32_t MenuTreeLink::hot_keys() const {
+  const ScreenWindow* w = model_.current_window();
+  return w ? w->hot_keys : 0;
+}
+
 void MenuTreeLink::bell() {
   model_.bell();
 }

@@ -31,6 +31,7 @@ class MenuTreeLink : public MenuTreeHost {
   void queue_code(std::int16_t code, bool repeat) override;
   void press(ScreenField& button) override;
   ScreenWindow* current_window() const override;
+  std::uint32_t hot_keys() const override;
   void bell() override;
   std::int64_t now_ms() const override;
   void hide_terminal() override;

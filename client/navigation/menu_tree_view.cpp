@@ -9,6 +9,8 @@
 #include <QStyle>
 
 #include "client/navigation/menu_tree.h"
+#include "client/screen/key_translation.h"
+#include "client/screen/qt_keys.h"
 
 namespace veslink {
 
@@ -132,6 +134,13 @@ void VestraTreeWidget::collapsed(QTreeWidgetItem* item) {
 void VestraTreeWidget::keyPressEvent(QKeyEvent* e) {
   const bool alt = e->modifiers() & Qt::AltModifier;
   if (alt && e->key() == Qt::Key_Home) return;  // the browser's Home, not the tree's
+  if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12) {
+    // Function keys mean to the host what they mean in its windows.
+    const KeyPress press = key_press_of(*e);
+    const KeyAction a = translate_key(press, trees_.hot_keys());
+    if (a.kind == KeyAction::Kind::Code) trees_.function_key(tree_, a.code, press.auto_repeat);
+    return;
+  }
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -126,7 +126,8 @@ TEST(BrowserRules, BrowserInFrontOfTheApplicationsAndBack) {
   EXPECT_FALSE(pane.browser_in_front());
   // A click into the pane while windows are open puts it in front again.
   pane.clicked();
-  EXPECT_EQ(r.take(), (std::vector<std::string>{"hide all", "show", "refresh", "focus 2", "refresh"}));
+  EXPECT_EQ(r.take(),
+            (std::vector<std::string>{"hide all", "show", "refresh", "focus 2", "refresh"}));
 }
 
 }  // namespace

@@ -130,6 +130,14 @@ TEST_F(NavigationQtTest, KeysAndClicksOnTheWindowChooseAndCollapseNodes) {
   h.then([&] { key(Qt::Key_Escape); });
   h.feed(ESC "mib20P\r");
   EXPECT_EQ(h.replies(), "\\x1e");
+  // F9 in the tree is F9 to the host, as in its windows.
+  h.key(-14);
+  h.feed(ESC "mib20P\r");
+  const std::string f9 = h.replies();
+  h.then([&] { key(Qt::Key_F9); });
+  h.feed(ESC "mib20P\r");
+  EXPECT_FALSE(f9.empty());
+  EXPECT_EQ(h.replies(), f9);
 }
 
 TEST_F(NavigationQtTest, ThePaneShowsTheHostsPageBesideTheTreeAndGivesWayToAPicture) {
