@@ -224,6 +224,9 @@ int main(int argc, char** argv) {
   options.process_tag = "LIVEbn";
   Figures growing, finished;
   int first_total = 0, last_total = 0;
+  int bulk_pages = 0;
+  double bulk_ms = 0;
+  std::uintmax_t bulk_bytes = 0;
   {
     repscope::app::ViewerApp viewer(registry, "\"" + options.program_path + "\" " + attributes,
                                     options);
@@ -259,6 +262,18 @@ int main(int argc, char** argv) {
     }
     growing.seconds = ms_since(t) / 1000;
     last_total = report.known_pages;
+    // Many pages in one request while the host still writes: Save As of
+    // everything known so far, from the command to the file written.
+    if (!report.finished) {
+      idle();
+      bulk_pages = report.known_pages;
+      const auto b = Clock::now();
+      tools->save_to(dir + "/saved.xml");
+      for (int i = 0; i < 60000 && tools->pending() != 0; ++i)
+        QTest::qWait(5);
+      bulk_ms = ms_since(b);
+      bulk_bytes = fs::exists(dir + "/saved.xml") ? fs::file_size(dir + "/saved.xml") : 0;
+    }
     // Until the host has written the last page.
     for (int i = 0; i < 3000 && !report.finished; ++i)
       QTest::qWait(50);
@@ -288,6 +303,10 @@ int main(int argc, char** argv) {
       kViewerPollMs, 2 * kViewerPollMs, kHostStepMs);
   std::printf("  pages delivered per second while producing: %.2f\n",
               growing.ms.size() / std::max(growing.seconds, 1e-9));
+  if (bulk_pages > 0) {
+    std::printf("  one request for pages 1..%d (Save As, %.1f MB): %.0f ms, %.0f pages/s\n",
+                bulk_pages, bulk_bytes / 1e6, bulk_ms, bulk_pages / (bulk_ms / 1000));
+  }
   std::printf("after the end: %zu requests, median %.0f ms, worst %.0f ms\n", finished.ms.size(),
               finished.median(), finished.worst());
   std::printf("  bound: the client's one-second step plus a poll, %d ms\n",
