@@ -68,6 +68,7 @@ namespace {
 // The event a close request becomes for the host application (as F8).
 constexpr std::int16_t kCloseRequestCode = -27;
 constexpr std::int16_t kKeepAliveCode = -41;
+constexpr std::int16_t kLeaveApplicationCode = -27;  // F8
 constexpr int kEditUndo = 57643;
 constexpr int kEditCut = 57635;
 constexpr int kEditCopy = 57634;
@@ -238,6 +239,14 @@ bool ClientApp::create_connection() {
   ui.keep_alive_due = [this] {
     KeyQueue& keys = session_->screen.keys;
     if (host_screen_active() && keys.waiting()) keys.push(kKeepAliveCode);
+  };
+  // A report held up by a launched application: the user may be asked to
+  // leave the application (F8 goes to the host as a key of the running wait).
+  ui.timer_tick = [this] {
+    if (!services_ || !services_->report_bridge) return;
+    KeyQueue& keys = session_->screen.keys;
+    if (services_->report_bridge->timer_tick(host_screen_active() && keys.waiting()))
+      keys.push(kLeaveApplicationCode);
   };
   ui.write_status = [this](std::string_view text) {
     write_status_text(session_->char_screen.current(), text);

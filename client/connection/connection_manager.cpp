@@ -485,6 +485,7 @@ void ConnectionManager::on_poll_timer() {
     keep_alive_left_ = settings_.keep_alive_minutes * 60;
     if (ui_.keep_alive_due) ui_.keep_alive_due();
   }
+  if (ui_.timer_tick) ui_.timer_tick();
   poll_connection(0);
 }
 

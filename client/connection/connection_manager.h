@@ -48,6 +48,9 @@ struct ConnectionUi {
   std::function<void()> session_closed;
   // The keep-alive count ran out during an input wait.
   std::function<void()> keep_alive_due;
+  // Every tick of the one-second poll timer (the report viewer bridge
+  // supervises a report waiting for a launched application).
+  std::function<void()> timer_tick;
   // The text caret of the terminal window.
   std::function<void(bool)> show_caret;
   // A condition the process cannot survive: the box was shown; end with code.

@@ -23,6 +23,7 @@ using PathFn = void (*)(const char*, int);
 
 constexpr int kRequestBuffer = 1023;
 constexpr int kWaitStepMs = 1000;
+constexpr unsigned kSuperviseEvery = 4;  // ticks of the terminal window's timer
 
 std::string util_directory(const std::string& base) {
   std::string dir = base.empty() ? "../" : base;
@@ -192,6 +193,29 @@ void ReportBridge::command(const ReportCommand& c, HostReplies& replies, Program
     default:
       replies.no_result();
   }
+}
+
+bool ReportBridge::timer_tick(bool input_wait) {
+  if (++ticks_ % kSuperviseEvery != 0) return false;
+  if (state_ != ReportState::WaitingForLaunch || pending_result_ || !input_wait ||
+      waiting_report_.empty()) {
+    return false;
+  }
+  const std::uint32_t r =
+      page_count_ > 0 ? set_pages(waiting_report_, page_count_, 0) : end(waiting_report_);
+  // Nothing new, or only "ask again" (a missing library included).
+  if (r == 0 || r >= kReportNotFinished) return false;
+  // The viewer wants something only the host can give; the host is in the
+  // launched application. The answer waits for the next F 2 or F 3.
+  pending_result_ = r;
+  vestra::messages::Request box;
+  box.caption = kClientCaption;
+  box.text =
+      "You must exit the launched application in order to access\n"
+      "other pages in the report.\n\nExit the launched application?";
+  box.icon = vestra::messages::Icon::Question;
+  box.buttons = vestra::messages::Buttons::YesNo;
+  return vestra::messages::show_message(box) == vestra::messages::Answer::Yes;
 }
 
 void ReportBridge::wait_for_end(const std::string& report, HostReplies& replies,

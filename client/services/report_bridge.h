@@ -55,6 +55,14 @@ class ReportBridge {
   void command(const ReportCommand& c, HostReplies& replies, ProgramWaits& waits,
                EventValues& events);
 
+  // One tick of the terminal window's one-second timer. Every fourth tick,
+  // while a report waits for a launched application, no result is pending
+  // and `input_wait` (GUI mode with an input wait running), the bridge is
+  // asked about the report; when it has something to say, the result is
+  // kept and the user is asked to leave the launched application. True when
+  // the user said Yes: the caller queues F8 so that the host leaves it.
+  bool timer_tick(bool input_wait);
+
   ReportState state() const { return state_; }
   // Whether the library was looked for and not found.
   bool load_failed() const { return library_state_ == LibraryState::Failed; }
@@ -81,6 +89,7 @@ class ReportBridge {
   std::string waiting_report_;  // the report waiting for a launched application
   int page_count_ = 0;          // the last count passed to the viewer
   std::optional<std::uint32_t> pending_result_;
+  unsigned ticks_ = 0;  // of the terminal window's timer
 };
 
 }  // namespace veslink

@@ -20,6 +20,7 @@ STEP = 0.1         # seconds between page count updates
 REQUEST_WAITING = 6               # F 2: the viewer waits for pages
 VIEWER_CLOSED = 2147418113        # F 3: the user closed the viewer
 VIEWER_REQUEST = 2147418114       # F 3: the viewer waits for pages (text: the request)
+REPORT_DELETED = 8                # F 2, F 3: the user deleted the report in the viewer
 
 HEAD = ('<?xml version="1.0" encoding="ISO-8859-1"?>\n<report>\n<report_info>\n'
         "<title>Sales report</title>\n<width>80</width>\n</report_info>")
@@ -138,6 +139,10 @@ class SalesReport:
             if "S" not in r.numbers:
                 outcome = "closed while growing"
                 break
+            if r.number("S") == REPORT_DELETED:
+                # Nobody wants the rest: stop producing; cleanup drops the file.
+                outcome = "deleted while growing"
+                break
             if r.number("S") == REQUEST_WAITING:
                 app.send(command("mxv", I=REPORT_FILE, F=6))
                 request = app.reply()
@@ -158,6 +163,8 @@ class SalesReport:
             if r.number("S") == VIEWER_REQUEST:
                 self.ask(r.text)
                 continue
+            if r.number("S") == REPORT_DELETED:
+                return "deleted"
             return "closed" if r.number("S") == VIEWER_CLOSED else "ended %s" % r.raw.strip()
 
     def cleanup(self):

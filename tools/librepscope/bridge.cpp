@@ -131,8 +131,15 @@ std::uint32_t Bridge::set_pages(const std::string& report, int pages, int comple
   Live* live = find(report);
   if (!live) return kNotStarted;
   std::string end_flag;
-  if (!registry_.get_string(Hive::CurrentUser, live->key, "EndFlag", end_flag).ok() ||
-      (end_flag != "0" && !end_flag.empty()) || !viewer_running(live->viewer)) {
+  const bool readable =
+      registry_.get_string(Hive::CurrentUser, live->key, "EndFlag", end_flag).ok();
+  // A report the user deleted while it grows: the host hears it now, so it
+  // can stop producing and drop its data, instead of after the last page.
+  if (readable && end_flag == "2") {
+    forget(report, true);
+    return kReportDeleted;
+  }
+  if (!readable || (end_flag != "0" && !end_flag.empty()) || !viewer_running(live->viewer)) {
     return kViewerClosed;
   }
   const std::string total = std::to_string(pages < 0 ? 0 : pages) + (complete ? "END" : "");
@@ -210,6 +217,44 @@ std::uint32_t Bridge::show_window(const std::string& report) {
                  .ok()
              ? kOk
              : kRegistryFailed;
+}
+
+std::uint32_t Bridge::print(const std::string& report, int from, int to, const std::string& printer,
+                            int copies) {
+  const ReportPages scanned = scan_report(report);
+  if (!scanned.readable) return kReportMissing;
+  const std::string xsl = stylesheet_of(report);
+  std::error_code error;
+  if (!fs::is_regular_file(xsl, error)) return kStylesheetMissing;
+  if (scanned.head_end < 0) return kHeadNotWritten;
+  const int first = from < 1 ? 1 : from;
+  const int last = to < 1 || to > scanned.count() ? scanned.count() : to;
+  if (first > last) return kPagesMissing;
+  // Private copies: the print process removes them when it has printed.
+  const std::string dir = temp_directory() + "/repscope-bridge-" + std::to_string(::getpid());
+  fs::create_directories(dir, error);
+  const std::string stem = dir + "/" + base_of(report) + "P" + std::to_string(++printed_);
+  if (error || !write_print_copy(report, scanned, first, last, stem + ".xml")) {
+    return kPagesMissing;
+  }
+  fs::copy_file(xsl, stem + ".xsl", fs::copy_options::overwrite_existing, error);
+  if (error) {
+    fs::remove(stem + ".xml", error);
+    return kStylesheetMissing;
+  }
+  // The layout the user keeps for the report and printer applies (orien=0).
+  const std::string attributes =
+      "xml=" + stem + ".xml;xsl=" + stem +
+      ".xsl;fromPage=1;toPage=" + std::to_string(last - first + 1) +
+      ";printerName=" + (printer.empty() ? std::string("DEFAULTPRINTER") : printer) +
+      ";copy=" + std::to_string(copies < 1 ? 1 : copies) +
+      ";orien=0;fontname=;fontsize=;lineheight=;unit=1;left=;right=;top=;bottom=;colprint=0;";
+  if (start_viewer(find_viewer(util_dir_), attributes) == 0) {
+    fs::remove(stem + ".xml", error);
+    fs::remove(stem + ".xsl", error);
+    return kPrintNotStarted;
+  }
+  return kOk;
 }
 
 }  // namespace repscope::bridge

@@ -30,7 +30,7 @@ enum : std::uint32_t {
   kNotStarted = 7,         // no viewer was started for this report
   kReportDeleted = 8,      // endRepScope: the user deleted the report in the viewer
   kPagesMissing = 9,       // sendXMLPages: the pages are not in the file
-  kPrintNotOffered = 10,   // XMLPrint: see README
+  kPrintNotStarted = 10,   // XMLPrint: the print process could not be started
   kNotFinished = 0xFFFF0000u,
   kViewerClosed = 0xFFFF0001u,
   kViewerRequest = 0xFFFF0002u,
@@ -53,6 +53,11 @@ class Bridge {
   int take_request(const std::string& report, std::string& out);
   std::uint32_t send_pages(const std::string& report, const char* pages_file, int from, int to);
   std::uint32_t show_window(const std::string& report);
+  // Prints pages from..to (below 1 or beyond the pages written: the first or
+  // the last) of the report on `printer` (empty: the default printer) with
+  // `copies`, through a print process of the viewer program.
+  std::uint32_t print(const std::string& report, int from, int to, const std::string& printer,
+                      int copies);
 
   // "Software\REPSCOPE\<name without directory and extension>".
   static std::string key_for(const std::string& report);
@@ -73,6 +78,7 @@ class Bridge {
   std::function<std::int64_t()> now_;
   std::map<std::string, Live> reports_;
   int started_ = 0;  // numbers the work directories of this process
+  int printed_ = 0;  // numbers the print copies of this process
 };
 
 }  // namespace repscope::bridge

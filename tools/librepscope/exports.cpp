@@ -60,11 +60,11 @@ __attribute__((visibility("default"))) std::uint32_t sendXMLPages(const char* re
   return bridge().send_pages(text(report), pages_file, from, to);
 }
 
-// Printing a report from the host is not offered by this bridge: the user
-// prints from the viewer once the report is complete. The result says so.
-__attribute__((visibility("default"))) std::uint32_t XMLPrint(const char*, int, int, const char*,
-                                                              int, int) {
-  return repscope::bridge::kPrintNotOffered;
+// The host prints pages of a report through a print process of the viewer.
+__attribute__((visibility("default"))) std::uint32_t XMLPrint(const char* report, int from, int to,
+                                                              const char* printer, int copies,
+                                                              int) {
+  return bridge().print(text(report), from, to, text(printer), copies);
 }
 
 __attribute__((visibility("default"))) std::uint32_t showXMLWindow(const char* report) {

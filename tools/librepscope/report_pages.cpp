@@ -116,4 +116,19 @@ bool write_viewer_copy(const std::string& source, const ReportPages& pages,
   });
 }
 
+bool write_print_copy(const std::string& source, const ReportPages& pages, int from, int to,
+                      const std::string& target) {
+  if (pages.head_end < 0 || from < 1 || to < from || to > pages.count()) return false;
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return false;
+  return write_whole(target, [&](std::ofstream& out) {
+    if (!copy_range(in, out, 0, pages.head_end)) return false;
+    if (!copy_range(in, out, pages.start_of(from),
+                    pages.page_ends[static_cast<std::size_t>(to) - 1]))
+      return false;
+    out << kReportEnd;
+    return true;
+  });
+}
+
 }  // namespace repscope::bridge

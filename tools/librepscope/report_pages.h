@@ -38,4 +38,9 @@ bool write_pages(const std::string& source, const ReportPages& pages, int from, 
 bool write_viewer_copy(const std::string& source, const ReportPages& pages,
                        const std::string& target);
 
+// A complete report of pages from..to for a print process: the head, the
+// pages and "</report>". False when the pages are not there or a file fails.
+bool write_print_copy(const std::string& source, const ReportPages& pages, int from, int to,
+                      const std::string& target);
+
 }  // namespace repscope::bridge

@@ -69,10 +69,20 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
   hooks.current_page = [this] { return page_box_->page(); };
   hooks.pending_changed = [this] { update_command_states(); };
   hooks.show_live_page = [this](const tools::Delivery& delivery) { show_live_page(delivery); };
+  hooks.delivered_elsewhere = [this](int operation,
+                                     const std::optional<tools::Delivery>& delivery) {
+    print_->live_delivered(operation, delivery ? delivery->file : std::string());
+  };
   tools_ = new tools::ReportTools(
       tools::ReportFiles{session_.report(), session_.stylesheet(), session_.key(), a.work_dir,
                          a.base_name, a.title, a.image_location},
       this, std::move(hooks));
+  print_->live.pending = [this] { return tools_->pending(); };
+  print_->live.post_pages = [this](int from, int to, int operation, const std::string& progress) {
+    return tools_->request(tools::get_pages_request(from, to), operation, progress);
+  };
+  print_->live.post_failed = [this] { return tools_->post_failed(); };
+  print_->live.first_page_awaited = [this] { return view_->awaiting_first_page(); };
   excel_ = std::make_unique<excel::ExcelExportCommand>(
       registry_,
       excel::ExcelReport{session_.report(), session_.stylesheet(), a.work_dir, a.base_name,

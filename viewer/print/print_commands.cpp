@@ -23,6 +23,9 @@
 #include "viewer/print/print_ids.h"
 #include "viewer/print/print_process.h"
 #include "viewer/print/printer_sheet.h"
+#include "viewer/report/page_cutter.h"
+#include "viewer/report/report_head.h"
+#include "viewer/tools/live_request.h"
 
 namespace repscope::print {
 
@@ -59,9 +62,92 @@ PrintCommands::~PrintCommands() {
 }
 
 bool PrintCommands::print_enabled() const {
-  // Pages of a live report come through the thin client's exchange, which
-  // the print commands do not use yet.
-  return !report_.live && report_.finished && report_.known_pages > 0 && !preview_;
+  if (!report_.finished || report_.known_pages <= 0 || preview_) return false;
+  if (!report_.live) return true;
+  if (live.first_page_awaited && live.first_page_awaited()) return false;
+  // Another operation pending does not hold Print back: confirming the
+  // sheet then says that the server is busy.
+  return live_pending() != tools::kPrintOperation;
+}
+
+bool PrintCommands::preview_enabled() const {
+  return print_enabled() && (!report_.live || live_pending() == tools::kNoOperation);
+}
+
+bool PrintCommands::request_pages(int from, int to, int operation) {
+  // A thin client that has not taken the last request is as busy as an
+  // operation of our own: the user confirmed a dialog and hears why nothing
+  // happens.
+  if (live_pending() == tools::kNoOperation && live.post_pages &&
+      live.post_pages(
+          from, to, operation,
+          "Loading Page " + std::to_string(from) + " to " + std::to_string(to) + " ...")) {
+    return true;
+  }
+  if (!(live.post_failed && live.post_failed())) {
+    messages::show_notice(::repscope::ids::kCaption, "Server is busy.", messages::Icon::Warning,
+                          frame_);
+  }
+  return false;
+}
+
+std::string PrintCommands::complete_received(const std::string& file, std::string& made) {
+  report::ReportError error;
+  if (report_.heading.empty())
+    error = report::read_report_heading(report_.source_xml, report_.heading);
+  if (error.ok()) error = report::createXmlWithHeader(report_.heading, file, made);
+  return error.message();
+}
+
+void PrintCommands::live_delivered(int operation, const std::string& file) {
+  if (operation == tools::kPrintOperation) {
+    // Nothing delivered: the operation ends quietly, as every live one.
+    if (!file.empty()) finish_live_print(file);
+  } else if (operation == tools::kPrintPreviewOperation) {
+    if (!file.empty()) finish_live_pdf(file);
+  }
+  if (changed) changed();
+}
+
+void PrintCommands::finish_live_print(const std::string& file) {
+  std::string made;
+  std::string message = complete_received(file, made);
+  if (message.empty()) {
+    const LiveJob& job = live_job_;
+    message =
+        launcher_.launch_received(made, job.to - job.from + 1, job.printer, job.copies, job.layout,
+                                  job.through_queue, QDateTime::currentSecsSinceEpoch());
+  } else if (!made.empty()) {
+    std::remove(made.c_str());
+  }
+  if (!message.empty())
+    messages::show_notice(::repscope::ids::kCaption, message, messages::Icon::Error, frame_);
+}
+
+void PrintCommands::finish_live_pdf(const std::string& file) {
+  const LiveJob job = live_job_;
+  const bool previewing = job.pdf.empty();
+  std::string made;
+  std::string message = complete_received(file, made);
+  const int pages = job.to - job.from + 1;
+  const std::string pdf =
+      previewing ? attributes_.work_dir + "/" + attributes_.base_name + tag_ + "pview.pdf"
+                 : job.pdf;
+  if (message.empty()) {
+    show_progress(previewing ? "Loading Print Preview ..." : "Saving as PDF ...");
+    // The file holds the range alone, numbered from 1.
+    message = render_range(job.printer, made, 1, pages, pages, pdf, previewing ? "pview" : "pdf");
+    show_progress(" ");
+  }
+  if (!made.empty()) std::remove(made.c_str());
+  // The pages were fetched for this alone.
+  std::remove(file.c_str());
+  if (!message.empty()) {
+    if (previewing) std::remove(pdf.c_str());
+    messages::show_notice(::repscope::ids::kCaption, message, messages::Icon::Error, frame_);
+    return;
+  }
+  if (previewing) show_preview(pdf);
 }
 
 void PrintCommands::show_progress(const QString& text) {
@@ -76,6 +162,14 @@ void PrintCommands::print() {
   CPrinterSheet sheet(registry_, context, frame_);
   if (sheet.exec() != QDialog::Accepted) return;
   const SheetChoice c = sheet.choice();
+  if (report_.live) {
+    live_job_ = LiveJob{
+        std::stoi(c.from_page), std::stoi(c.to_page), c.printer, std::stoi(c.copies), c.layout,
+        c.options.report_queue, std::string()};
+    // While the pages come, Print waits (the window asks again when they have).
+    if (request_pages(live_job_.from, live_job_.to, tools::kPrintOperation) && changed) changed();
+    return;
+  }
   const std::string message =
       launcher_.launch(std::stoi(c.from_page), std::stoi(c.to_page), c.printer, std::stoi(c.copies),
                        c.layout, c.options.report_queue, QDateTime::currentSecsSinceEpoch());
@@ -126,8 +220,9 @@ bool PrintCommands::select_range(const QString& title, std::string& printer, int
   return true;
 }
 
-std::string PrintCommands::render_range(const std::string& printer, int from, int to,
-                                        const std::string& pdf, const std::string& kind) {
+std::string PrintCommands::render_range(const std::string& printer, const std::string& source,
+                                        int from, int to, int total, const std::string& pdf,
+                                        const std::string& kind) {
   const std::string title = report_.header.title.empty() ? attributes_.title : report_.header.title;
   const PrintLayout layout = choose_layout(registry_, title, printer, report_.header.width).layout;
   const std::string stem = attributes_.work_dir + "/" + attributes_.base_name + tag_ + kind;
@@ -135,9 +230,9 @@ std::string PrintCommands::render_range(const std::string& printer, int from, in
                              attributes_.work_dir + "/" + attributes_.base_name + kind + ".xsl",
                              stem + ".html", report_.names.ruler_temp};
   std::vector<std::string> made;
-  std::string message = make_print_html(report_, report_.source_xml, report_.report_xsl, from, to,
-                                        report_.known_pages, layout, files, made)
-                            .message();
+  std::string message =
+      make_print_html(report_, source, report_.report_xsl, from, to, total, layout, files, made)
+          .message();
   if (message.empty()) {
     PdfRenderer renderer;
     message = renderer.render(files.html, pdf, layout);
@@ -162,15 +257,25 @@ void PrintCommands::preview() {
   std::string printer;
   int from = 0, to = 0;
   if (!select_range("Select", printer, from, to)) return;
+  if (report_.live) {
+    live_job_ = LiveJob{from, to, printer, 1, PrintLayout{}, false, std::string()};
+    if (request_pages(from, to, tools::kPrintPreviewOperation) && changed) changed();
+    return;
+  }
   show_progress("Loading Print Preview ...");
   const std::string pdf = attributes_.work_dir + "/" + attributes_.base_name + tag_ + "pview.pdf";
-  const std::string message = render_range(printer, from, to, pdf, "pview");
+  const std::string message =
+      render_range(printer, report_.source_xml, from, to, report_.known_pages, pdf, "pview");
   show_progress(" ");
   if (!message.empty()) {
     std::remove(pdf.c_str());
     messages::show_notice(::repscope::ids::kCaption, message, messages::Icon::Error, frame_);
     return;
   }
+  show_preview(pdf);
+}
+
+void PrintCommands::show_preview(const std::string& pdf) {
   preview_files_.push_back(pdf);
   auto* window = new QDialog(frame_);
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -201,7 +306,7 @@ void PrintCommands::preview_closed() {
 }
 
 void PrintCommands::save_as_pdf() {
-  if (!print_enabled()) return;
+  if (!preview_enabled()) return;
   std::string printer;
   int from = 0, to = 0;
   if (!select_range("Save as PDF", printer, from, to)) return;
@@ -212,8 +317,14 @@ void PrintCommands::save_as_pdf() {
                                        : QFileDialog::getSaveFileName(
                                              frame_, "Save as PDF", suggested, "PDF files (*.pdf)");
   if (name.isEmpty()) return;
+  if (report_.live) {
+    live_job_ = LiveJob{from, to, printer, 1, PrintLayout{}, false, name.toStdString()};
+    if (request_pages(from, to, tools::kPrintPreviewOperation) && changed) changed();
+    return;
+  }
   show_progress("Saving as PDF ...");
-  const std::string message = render_range(printer, from, to, name.toStdString(), "pdf");
+  const std::string message = render_range(printer, report_.source_xml, from, to,
+                                           report_.known_pages, name.toStdString(), "pdf");
   show_progress(" ");
   if (!message.empty())
     messages::show_notice(::repscope::ids::kCaption, message, messages::Icon::Error, frame_);

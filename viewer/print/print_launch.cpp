@@ -69,12 +69,43 @@ std::string PrintLauncher::make_copies(int from, int to, std::string& xml, std::
 std::string PrintLauncher::launch(int from, int to, const std::string& printer, int copies,
                                   const PrintLayout& layout, bool through_queue, std::int64_t now) {
   PrintRequest request;
-  std::string message = make_copies(from, to, request.xml_copy, request.xsl_copy);
+  const std::string message = make_copies(from, to, request.xml_copy, request.xsl_copy);
   if (!message.empty()) return message;
-  request.program_path = attributes_.program_path;
   // The copy holds the range alone, numbered from 1.
+  return start(request, to - from + 1, printer, copies, layout, through_queue, now);
+}
+
+std::string PrintLauncher::launch_received(const std::string& full_xml, int pages,
+                                           const std::string& printer, int copies,
+                                           const PrintLayout& layout, bool through_queue,
+                                           std::int64_t now) {
+  PrintRequest request;
+  counter_ = next_copy_counter(counter_);
+  request.xml_copy =
+      private_copy_name(attributes_.work_dir, attributes_.base_name, counter_, tag_, ".xml");
+  request.xsl_copy =
+      private_copy_name(attributes_.work_dir, attributes_.base_name, counter_, tag_, ".xsl");
+  std::string message;
+  if (std::rename(full_xml.c_str(), request.xml_copy.c_str()) != 0) {
+    // Another file system: copy it over instead.
+    message = copy_file(full_xml, request.xml_copy);
+    std::remove(full_xml.c_str());
+  }
+  if (message.empty()) message = copy_file(report_.report_xsl, request.xsl_copy);
+  if (!message.empty()) {
+    std::remove(request.xml_copy.c_str());
+    std::remove(request.xsl_copy.c_str());
+    return message;
+  }
+  return start(request, pages, printer, copies, layout, through_queue, now);
+}
+
+std::string PrintLauncher::start(PrintRequest& request, int pages, const std::string& printer,
+                                 int copies, const PrintLayout& layout, bool through_queue,
+                                 std::int64_t now) {
+  request.program_path = attributes_.program_path;
   request.from_page = 1;
-  request.to_page = to - from + 1;
+  request.to_page = pages;
   request.printer = printer;
   request.copies = copies;
   request.layout = layout;

@@ -29,12 +29,23 @@ class PrintLauncher {
   std::string launch(int from, int to, const std::string& printer, int copies,
                      const PrintLayout& layout, bool through_queue, std::int64_t now);
 
+  // Live mode: the pages the thin client delivered for a print of
+  // `pages` pages, already completed with the report's heading into
+  // `full_xml`, become the private copy (the file is moved, not copied);
+  // then as launch. "" or the message; `full_xml` is gone either way.
+  std::string launch_received(const std::string& full_xml, int pages, const std::string& printer,
+                              int copies, const PrintLayout& layout, bool through_queue,
+                              std::int64_t now);
+
   // The program path the print process and the queue program are found by.
   const std::string& program_path() const { return attributes_.program_path; }
   const std::string& last_command_line() const { return last_line_; }
 
  private:
   std::string make_copies(int from, int to, std::string& xml, std::string& xsl);
+  // The command line for the private copies of `pages` pages, started or queued.
+  std::string start(PrintRequest& request, int pages, const std::string& printer, int copies,
+                    const PrintLayout& layout, bool through_queue, std::int64_t now);
 
   vestra::registry::Registry& registry_;
   const app::ReportAttributes& attributes_;

@@ -15,6 +15,7 @@ namespace repscope::tools {
 enum PendingOperation {
   kNoOperation = 0,
   kShowPageOperation = 1,        // a page command, the page box, Go To
+  kPrintOperation = 2,           // the pages of a print, for the print process
   kShowPageUpDownOperation = 3,  // the up-down arrows released
   kMailOperation = 4,
   kSaveHtmlOperation = 6,
@@ -24,6 +25,7 @@ enum PendingOperation {
   kSearchNextOperation = 17,
   kSearchPreviousOperation = 18,
   kReportSettingsOperation = 20,  // page 0: the report's settings, once finished
+  kPrintPreviewOperation = 21,    // the pages of a print preview (or Save as PDF)
 };
 
 enum class SearchDirection { First, Next, Previous };

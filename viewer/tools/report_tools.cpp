@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <cstdio>
 
 #include "platform/messages/message_box.h"
 #include "viewer/report/page_cutter.h"
@@ -257,6 +258,7 @@ void ReportTools::finish(int operation, const std::optional<Delivery>& delivery)
       return;
     }
     default:
+      if (hooks_.delivered_elsewhere) hooks_.delivered_elsewhere(operation, delivery);
       return;
   }
 }

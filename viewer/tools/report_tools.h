@@ -36,6 +36,9 @@ struct ToolHooks {
   std::function<int()> current_page;
   // A live page arrived: show it.
   std::function<void(const Delivery&)> show_live_page;
+  // The reply of an operation another part of the window posted (printing):
+  // what it delivered, if anything.
+  std::function<void(int operation, const std::optional<Delivery>&)> delivered_elsewhere;
 };
 
 class ReportTools : public QObject {
@@ -69,6 +72,15 @@ class ReportTools : public QObject {
   // nothing was posted (an operation is pending or the thin client is busy):
   // the command then does nothing.
   bool request_page(int page, int operation);
+  // Live mode: posts `request` as `operation` for another part of the window
+  // (its reply goes to delivered_elsewhere). False when nothing was posted;
+  // post_failed() then tells a registry failure (already shown) from a busy
+  // thin client or a pending operation.
+  bool request(const std::string& request, int operation, const std::string& progress) {
+    return post(request, operation, progress);
+  }
+  bool post_failed() const { return post_failed_; }
+
   // Live mode, once the report is finished: asks for the report settings
   // (page 0), again every 500 ms while the thin client is busy.
   void request_report_settings();

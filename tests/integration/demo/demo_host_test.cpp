@@ -21,7 +21,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <optional>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 #include "client/app/main_frame.h"
 #include "client/grid/field_data_grid.h"
@@ -40,6 +44,7 @@
 #include "tests/integration/connection/client_run.h"
 #include "tests/integration/connection/peer_harness.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/shell_output.h"
 #include "tests/support/temp_dir.h"
 
 // Before the QApplication of the test main: the browser pane's web engine.
@@ -852,6 +857,162 @@ TEST_F(DemoHostTest, SalesReportLiveThroughTheBridgeAndTheViewer) {
       ::kill(std::atoi(e.path().filename().c_str()), SIGTERM);
     }
   }
+}
+
+// A virtual X display for the programs this test starts (the test itself
+// stays offscreen): Xvfb picks its own display number.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const vestra::test::TempDir& dir) : out_(dir.file("xvfb.out")) {
+    if (!std::filesystem::exists("/usr/bin/Xvfb") || !std::filesystem::exists("/usr/bin/xdotool"))
+      return;
+    if (!process_.start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
+                         "-nolisten", "tcp"},
+                        out_))
+      return;
+    vestra::test::wait_for([&] {
+      const std::string n = vestra::test::TempDir::read(out_);
+      if (n.empty() || n.back() != '\n') return false;
+      display_ = ":" + n.substr(0, n.size() - 1);
+      return true;
+    });
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  std::string out_;
+  std::string display_;
+  vestra::test::PeerProcess process_;
+};
+
+// Environment values for the programs started from here on, restored after.
+class ChildEnvironment {
+ public:
+  void set(const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    setenv(name, value.c_str(), 1);
+  }
+  ~ChildEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The whole chain once more, with the real viewer on a virtual display:
+// the user deletes the report in repscope while the host still produces it
+// (D, then Return for Yes to "Remove the report ?"). The viewer sets EndFlag
+// 2; the bridge hears it at the next count (F 2), removes the exchange key
+// and answers 8; the host stops producing and drops its files.
+TEST_F(DemoHostTest, SalesReportDeletedInTheViewerStopsTheHost) {
+  VirtualDisplay x(dir);
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb or no xdotool";
+  ChildEnvironment env;
+  env.set("DISPLAY", x.display());
+  env.set("QT_QPA_PLATFORM", "xcb");
+  std::filesystem::create_directories(dir.file("inst/bin"));
+  std::filesystem::create_directories(dir.file("inst/Util"));
+  for (const char* name : {"librepscope.so", "repscope"}) {
+    std::filesystem::create_symlink(std::string(VESTRA_UTIL_DIR) + "/" + name,
+                                    dir.file(std::string("inst/Util/") + name));
+  }
+  client.program_path = dir.file("inst/bin/veslink");
+  vestra::registry::Registry exchange(vestra::registry::Locations::from_environment());
+  std::string exchange_key;
+  auto find_key = [&] {
+    std::vector<std::string> keys;
+    exchange.list_subkeys(vestra::registry::Hive::CurrentUser, "Software\\REPSCOPE", keys);
+    for (const std::string& k : keys)
+      exchange_key = "Software\\REPSCOPE\\" + k;
+    return !exchange_key.empty();
+  };
+  start_client(host.start_behind_telnetd());
+  Driver d(host);
+  d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
+  d.run({{"report", [&] { return action_wait_on(kMenu); },
+          [&] { key(kMenu, "button 31", Qt::Key_R); }},
+         {"exit",
+          [&] { return action_wait_on(kMenu) && !host.with_prefix("event sales report ").empty(); },
+          [&] { key(kMenu, "button 31", Qt::Key_Escape); }}});
+  ASSERT_TRUE(pump_until(find_key, 30000)) << host.log_text();
+  const std::string key_path = exchange_key;
+
+  // The repscope the bridge started (a child of this process), 0 when none runs.
+  auto viewer = [&]() -> int {
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+      const std::string stat = vestra::test::TempDir::read(e.path().string() + "/stat");
+      const std::size_t paren = stat.rfind(')');
+      if (paren == std::string::npos || stat.size() < paren + 4) continue;
+      const int parent = std::atoi(stat.c_str() + paren + 4);
+      const std::string line = vestra::test::TempDir::read(e.path().string() + "/cmdline");
+      if (parent == ::getpid() && stat[paren + 2] != 'Z' &&
+          line.find("mode=TRUE;") != std::string::npos)
+        return std::atoi(e.path().filename().c_str());
+    }
+    return 0;
+  };
+  // The user, on the virtual display: finds the viewer's window, presses D
+  // and confirms with Return once "Remove the report ?" shows. A thread of
+  // its own, like a person beside the client: the client may be inside its
+  // end-of-report wait meanwhile (a slow machine lets the host finish first).
+  // A key lost on a loaded machine is pressed again; a user who gives up
+  // ends the viewer, so that the client's wait ends and the test says why.
+  auto user = std::async(std::launch::async, [&viewer] {
+    auto xdotool = [](const std::string& args) {
+      return vestra::test::shell_output("timeout 10 xdotool " + args + " 2>&1");
+    };
+    // The first window id that a search lists; a window that goes away
+    // during the search makes xdotool print an X error instead: ask again.
+    auto find_window = [&](const std::string& name, int ms) {
+      std::string found;
+      vestra::test::wait_for(
+          [&] {
+            std::istringstream lines(xdotool("search --onlyvisible --name '" + name + "'"));
+            for (std::string line; found.empty() && std::getline(lines, line);)
+              if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                found = line;
+            if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return !found.empty();
+          },
+          ms);
+      return found;
+    };
+    auto give_up = [&](const std::string& why) {
+      if (const int left = viewer()) ::kill(left, SIGTERM);
+      return why;
+    };
+    const std::string window = find_window("Sales report", 60000);
+    if (window.empty()) return give_up("no viewer window");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      xdotool("windowfocus --sync " + window + " key d");
+      if (!find_window("Confirm Report Delete", 20000).empty()) {
+        xdotool("key Return");
+        return std::string();
+      }
+    }
+    return give_up("no confirmation box");
+  });
+  ASSERT_TRUE(pump_until([&] { return !host.with_prefix("event sales report ").empty(); }, 150000))
+      << host.log_text();
+  EXPECT_EQ(user.get(), "");
+  // Deleted while the host still writes (F 2 hears it), or after the last
+  // page (the end-of-report wait hears it): the host stops either way.
+  const Strings outcome = host.with_prefix("event sales report ");
+  EXPECT_TRUE(outcome == Strings{"deleted while growing"} || outcome == Strings{"deleted"})
+      << outcome.front();
+  EXPECT_FALSE(exchange.key_exists(vestra::registry::Hive::CurrentUser, key_path).ok())
+      << "the bridge removed the exchange key";
+  ASSERT_TRUE(run_to_the_end(d)) << "stopped at: " << d.at() << "\n" << host.log_text();
+  EXPECT_TRUE(pump_until([&] { return viewer() == 0; }, 30000));
+  if (const int left = viewer()) ::kill(left, SIGTERM);
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ TEST_F(Bridge, StartFailuresLeaveNoKeyAndSayWhy) {
   EXPECT_EQ(fn<PagesFn>("setRepScopePages")("never.xml", 3, 0), 7u);
   char buffer[64];
   EXPECT_EQ(fn<RequestFn>("getXMLRequest")("never.xml", buffer, sizeof buffer), -2);
-  EXPECT_EQ(fn<PrintFn>("XMLPrint")(no_xsl.c_str(), 1, 2, "", 1, 0), 10u);
+  EXPECT_EQ(fn<PrintFn>("XMLPrint")(no_xsl.c_str(), 1, 2, "", 1, 0), 2u);
+  EXPECT_EQ(fn<PrintFn>("XMLPrint")(no_head.c_str(), 1, 2, "", 1, 0), 5u);
   EXPECT_NE(fn<PathFn>("setRepScopePath"), nullptr);
 }
 
@@ -227,9 +228,22 @@ TEST_F(Bridge, DeletedReportAndAViewerGoneWithoutAWord) {
   const std::string deleted = dir_.write("deleted.xml", kHead + page(1));
   ASSERT_EQ(fn<StartFn>("startRepScope")(deleted.c_str(), 1), 0u);
   viewer_args();
-  set("Software\\REPSCOPE\\deleted", "EndFlag", "2");
-  EXPECT_EQ(fn<EndFn>("endRepScope")(deleted.c_str()), 8u);
-  EXPECT_FALSE(registry_.key_exists(Hive::CurrentUser, "Software\\REPSCOPE\\deleted").ok());
+  // Deleted while the host still publishes counts (F 2) or waits at the end
+  // (F 3): either hears 8 once; the key goes.
+  for (auto ask : {+[](void*lib, const char*r) {
+                     return reinterpret_cast<PagesFn>(dlsym(lib, "setRepScopePages"))(r, 1, 0);
+                   },
+                   +[](void*lib, const char*r) {
+                     return reinterpret_cast<EndFn>(dlsym(lib, "endRepScope"))(r);
+                   }}) {
+    if (!registry_.key_exists(Hive::CurrentUser, "Software\\REPSCOPE\\deleted").ok()) {
+      ASSERT_EQ(fn<StartFn>("startRepScope")(deleted.c_str(), 1), 0u);
+    }
+    set("Software\\REPSCOPE\\deleted", "EndFlag", "2");
+    EXPECT_EQ(ask(library_, deleted.c_str()), 8u);
+    EXPECT_FALSE(registry_.key_exists(Hive::CurrentUser, "Software\\REPSCOPE\\deleted").ok());
+    EXPECT_EQ(ask(library_, deleted.c_str()), 7u) << "told once";
+  }
 
   // A viewer that ends without setting EndFlag (it crashed, it was killed)
   // must not keep the host waiting: it counts as closed. Its page count of
@@ -247,6 +261,40 @@ TEST_F(Bridge, DeletedReportAndAViewerGoneWithoutAWord) {
     result = end(gone.c_str());
   }
   EXPECT_EQ(result, 0xFFFF0001u);
+}
+
+// The host prints pages of a report (F 4): a print process of the viewer
+// program on a private copy of the head and the pages, in the form the
+// viewer's own print processes get; the range is held to the pages written.
+TEST_F(Bridge, PrintStartsAPrintProcessOnACopyOfTheRange) {
+  const std::string report = dir_.write("ledger.xml", kHead + page(1) + page(2) + page(3));
+  dir_.write("ledger.xsl", "<xsl/>");
+  struct Row {
+    int from, to;
+    const char* printer;
+    int copies;
+    std::string attributes;  // what the print process is started with, after xsl=
+    std::string pages;       // the copy's pages
+  };
+  const Row rows[] = {
+      {2, 3, "laser;2", 2, "fromPage=1;toPage=2;printerName=laser;2;copy=2;", page(2) + page(3)},
+      {0, 9, "", 0, "fromPage=1;toPage=3;printerName=DEFAULTPRINTER;copy=1;",
+       page(1) + page(2) + page(3)},
+  };
+  for (const Row& row : rows) {
+    fs::remove(dir_.file("pid"));
+    ASSERT_EQ(fn<PrintFn>("XMLPrint")(report.c_str(), row.from, row.to, row.printer, row.copies, 0),
+              0u);
+    const std::string args = viewer_args();
+    EXPECT_NE(args.find(row.attributes + "orien=0;"), std::string::npos) << args;
+    const std::size_t at = args.find("xml=") + 4;
+    const std::string copy = args.substr(at, args.find(';', at) - at);
+    EXPECT_EQ(TempDir::read(copy), kHead + row.pages + "\n</report>\n");
+    const std::size_t xsl = args.find("xsl=") + 4;
+    EXPECT_EQ(TempDir::read(args.substr(xsl, args.find(';', xsl) - xsl)), "<xsl/>");
+    ::kill(std::atoi(TempDir::read(dir_.file("pid")).c_str()), SIGKILL);
+  }
+  EXPECT_EQ(fn<PrintFn>("XMLPrint")(report.c_str(), 3, 2, "", 1, 0), 9u) << "from after to";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 
@@ -51,6 +53,8 @@
 #include "viewer/print/print_process.h"
 #include "viewer/print/print_settings.h"
 #include "viewer/print/printer_sheet.h"
+#include "viewer/tools/live_request.h"
+#include "viewer/tools/report_tools.h"
 
 extern char** environ;
 
@@ -78,14 +82,11 @@ using vestra::test::TempDir;
 
 constexpr int kPages = 45;
 
-// A report of `pages` pages; each page's text carries "PAGEMARKnnn", and the
-// report ends with a break after its last page, as host reports do.
-std::string ledger_xml(int pages) {
-  std::string x =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report>\n<report_info><title>Print "
-      "Ledger</title><width>80</width><real_width>80</real_width><style_sheet_type>full</"
-      "style_sheet_type></report_info>\n";
-  for (int p = 1; p <= pages; ++p) {
+// Pages from..to of the ledger and the report's end: what the thin client
+// delivers for a live report.
+std::string ledger_pages(int from, int to) {
+  std::string x;
+  for (int p = from; p <= to; ++p) {
     char mark[16];
     std::snprintf(mark, sizeof mark, "PAGEMARK%03d", p);
     x += "<page_header><page_no>" + std::to_string(p) + "</page_no></page_header>\n<detail>";
@@ -95,6 +96,16 @@ std::string ledger_xml(int pages) {
     x += std::string("<line>") + mark + "</line></detail>\n<page/>\n";
   }
   return x + "</report>\n";
+}
+
+// A report of `pages` pages; each page's text carries "PAGEMARKnnn", and the
+// report ends with a break after its last page, as host reports do.
+std::string ledger_xml(int pages) {
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report>\n<report_info><title>Print "
+      "Ledger</title><width>80</width><real_width>80</real_width><style_sheet_type>full</"
+      "style_sheet_type></report_info>\n";
+  return x + ledger_pages(1, pages);
 }
 
 // Pages separated by the three separator lines; each separator ends a sheet.
@@ -454,7 +465,7 @@ class PrintFromWindow : public PrintProcessTest {
     PrintProcessTest::TearDown();
   }
 
-  bool open_window() {
+  bool open_window(bool live = false) {
     fs::create_directories(dir_.file("r"));
     const std::string stem = dir_.file("r/Ledger");
     std::ofstream(stem + ".xml") << ledger_xml(kPages);
@@ -473,7 +484,8 @@ class PrintFromWindow : public PrintProcessTest {
                        QString::fromStdString(dir_.file("config"))};
     options.retry_pauses = false;
     const std::string line = "\"" + options.program_path + "\" xml=" + stem + ".xml;xsl=" + stem +
-                             ".xsl;num=" + std::to_string(kPages) + ";";
+                             ".xsl;num=" + std::to_string(kPages) + ";" +
+                             (live ? "mode=TRUE;" : "");
     app_ = std::make_unique<app::ViewerApp>(registry_, line, options);
     if (!app_->init_instance()) return false;
     // Printing waits for the report to be finished: the first count poll.
@@ -486,6 +498,28 @@ class PrintFromWindow : public PrintProcessTest {
   }
 
   app::CMainFrame* frame() { return app_->frame(); }
+
+  // The thin client's side of a live report's exchange key.
+  const std::string key_ = "Software\\REPSCOPE\\Ledger";
+  std::string key_value(const char* name) {
+    std::string v;
+    registry_.get_string(Hive::CurrentUser, key_, name, v);
+    return v;
+  }
+  // Takes the request and answers; the window's poll reads the reply.
+  void answer(const std::string& response) {
+    registry_.set_string(Hive::CurrentUser, key_, "RequestFlag", "0");
+    registry_.set_string(Hive::CurrentUser, key_, "Response", response);
+    registry_.set_string(Hive::CurrentUser, key_, "ResponseFlag", "1");
+    frame()->tools()->poll_tick();
+  }
+  std::string deliver(int from, int to) {
+    const std::string file = dir_.file("host/pages" + std::to_string(from) + ".xml");
+    fs::create_directories(dir_.file("host"));
+    std::ofstream(file) << ledger_pages(from, to);
+    return "FLAG=SEND;FROMPAGE=" + std::to_string(from) + ";TOPAGE=" + std::to_string(to) +
+           ";TMPFILE=" + file + ";";
+  }
 
   // Acts on the next modal dialog once it is shown (its exec() runs the loop).
   void when_modal(std::function<void(QWidget*)> act) {
@@ -650,6 +684,92 @@ TEST_F(PrintFromWindow, SaveAsPdfWritesTheRange) {
   EXPECT_EQ(documents_in({target}, dir_.path()),
             (std::vector<ReceivedDocument>{{45, "PAGEMARK001"}}));
   EXPECT_EQ(cups_.job_count(), 0);
+}
+
+// A live report: the pages of a print or a preview come from the thin
+// client, which the test plays through the exchange key. A confirmed print
+// while the exchange is busy says so; the delivered pages reach the queue.
+TEST_F(PrintFromWindow, LiveReportAsksTheThinClientForThePagesItPrints) {
+  ASSERT_TRUE(open_window(true));
+  ASSERT_TRUE(store_job_options(registry_, JobOptions{0, 0, false, false}).ok());
+  // Finished: the report settings were asked for first.
+  ASSERT_EQ(frame()->tools()->pending(), tools::kReportSettingsOperation);
+  EXPECT_FALSE(frame()->action(repscope::ids::ID_FILE_PRINT_PREVIEW)->isEnabled());
+  answer("FLAG=NONE;");
+
+  // Busy: our own page request pending, or a request the thin client has
+  // not taken yet. Print is offered; confirming the sheet says the server
+  // is busy and asks for nothing.
+  struct Busy {
+    const char* name;
+    std::function<void()> make_busy;
+  };
+  const Busy rows[] = {
+      {"a page on its way", [&] { QTest::keyClick(frame()->windowHandle(), Qt::Key_N); }},
+      {"the thin client has not taken the last request",
+       [&] { registry_.set_string(Hive::CurrentUser, key_, "RequestFlag", "1"); }},
+  };
+  for (const Busy& row : rows) {
+    row.make_busy();
+    const std::string request = key_value("Request");
+    EXPECT_TRUE(frame()->action(repscope::ids::ID_FILE_PRINT)->isEnabled()) << row.name;
+    EXPECT_EQ(frame()->action(repscope::ids::ID_FILE_PRINT_PREVIEW)->isEnabled(),
+              frame()->tools()->pending() == 0)
+        << row.name;
+    when_modal([&](QWidget* sheet) { QTest::keyClick(sheet, Qt::Key_Return); });
+    frame()->run_command(repscope::ids::ID_FILE_PRINT);
+    EXPECT_EQ(messages_.texts(), (std::vector<std::string>{"Server is busy."})) << row.name;
+    messages_.clear();
+    EXPECT_EQ(key_value("Request"), request) << row.name;
+    if (frame()->tools()->pending() != 0) {
+      answer("FLAG=NONE;");
+    } else {
+      registry_.set_string(Hive::CurrentUser, key_, "RequestFlag", "0");
+    }
+    EXPECT_EQ(frame()->tools()->pending(), 0) << row.name;
+  }
+
+  // Pages 2 to 4: asked for, then printed at once from what was delivered.
+  when_modal([&](QWidget* sheet) {
+    retype(sheet, "from", "2");
+    retype(sheet, "to", "4");
+    QTest::keyClick(sheet, Qt::Key_Return);
+  });
+  frame()->run_command(repscope::ids::ID_FILE_PRINT);
+  EXPECT_EQ(key_value("Request"), "FLAG=GET;FROMPAGE=2;TOPAGE=4;");
+  EXPECT_EQ(frame()->tools()->pending(), tools::kPrintOperation);
+  EXPECT_FALSE(frame()->action(repscope::ids::ID_FILE_PRINT)->isEnabled());
+  EXPECT_EQ(frame()->pane(0)->text(), "Loading Page 2 to 4 ...");
+  answer(deliver(2, 4));
+  EXPECT_NE(frame()->printing()->last_command_line().find("fromPage=1;toPage=3;"),
+            std::string::npos);
+  EXPECT_EQ(wait_documents(1), (std::vector<ReceivedDocument>{{3, "PAGEMARK002"}}));
+  EXPECT_TRUE(frame()->action(repscope::ids::ID_FILE_PRINT)->isEnabled());
+  EXPECT_TRUE(fs::exists(dir_.file("host/pages2.xml"))) << "the thin client's file";
+
+  // Preview of pages 5 to 7 from the delivered pages; their file goes after.
+  when_modal([&](QWidget* select) {
+    retype(select, "from", "5");
+    retype(select, "to", "7");
+    QTest::keyClick(select, Qt::Key_Return);
+  });
+  frame()->run_command(repscope::ids::ID_FILE_PRINT_PREVIEW);
+  EXPECT_EQ(key_value("Request"), "FLAG=GET;FROMPAGE=5;TOPAGE=7;");
+  EXPECT_EQ(frame()->tools()->pending(), tools::kPrintPreviewOperation);
+  answer(deliver(5, 7));
+  QDialog* preview = frame()->printing()->preview_window();
+  ASSERT_NE(preview, nullptr);
+  std::vector<std::string> pdfs;
+  for (const auto& e : fs::recursive_directory_iterator(dir_.file("tmp")))
+    if (e.path().extension() == ".pdf") pdfs.push_back(e.path().string());
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(documents_in(pdfs, dir_.path()), (std::vector<ReceivedDocument>{{3, "PAGEMARK005"}}));
+  EXPECT_FALSE(fs::exists(dir_.file("host/pages5.xml")));
+  QTest::keyClick(preview, Qt::Key_Escape);
+  EXPECT_TRUE(vestra::test::wait_for([&] {
+    QCoreApplication::processEvents();
+    return frame()->printing()->preview_window() == nullptr;
+  }));
 }
 
 }  // namespace
