@@ -106,13 +106,59 @@ unsigned palette_rgb(int index) {
   return kPalette[index - 1];
 }
 
-bool SinkBook::poke(std::string_view item, std::string_view text) {
-  int row = 0, column = 0;
-  if (!read_cell(item, row, column)) return false;
+void SinkBook::set_cell(int row, int column, std::string_view text) {
   auto& line = cells_[row];
   auto [it, added] = line.try_emplace(column, text);
   if (!added) it->second.assign(text);
   if (added) ++cell_count_;
+}
+
+std::optional<std::string> SinkBook::cell(int row, int column) const {
+  auto r = cells_.find(row);
+  if (r == cells_.end()) return std::nullopt;
+  auto c = r->second.find(column);
+  if (c == r->second.end()) return std::nullopt;
+  return c->second;
+}
+
+bool SinkBook::poke(std::string_view item, std::string_view text) {
+  if (item.find(':') != std::string_view::npos) {
+    Range r;
+    return read_range(item, r) && poke_range(r, text);
+  }
+  int row = 0, column = 0;
+  if (!read_cell(item, row, column)) return false;
+  set_cell(row, column, text);
+  return true;
+}
+
+bool SinkBook::poke_range(const Range& r, std::string_view text) {
+  // The block's rows: a final line end closes the last row, it adds none.
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  // Checked first, so a refused block leaves no part of itself behind.
+  if (static_cast<int>(lines.size()) > r.last_row - r.first_row + 1) return false;
+  const int width = r.last_column - r.first_column + 1;
+  for (std::string_view line : lines)
+    if (static_cast<int>(std::count(line.begin(), line.end(), '\t')) >= width) return false;
+  int row = r.first_row;
+  for (std::string_view line : lines) {
+    int column = r.first_column;
+    for (std::size_t at = 0; at <= line.size(); ++column) {
+      std::size_t end = line.find('\t', at);
+      if (end == std::string_view::npos) end = line.size();
+      if (end > at) set_cell(row, column, line.substr(at, end - at));
+      at = end + 1;
+    }
+    ++row;
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,10 @@ enum class CommandEffect { Done, NewBook, Show, Unknown };
 class SinkBook {
  public:
   // "r%dc%d" (any case) with row and column from 1; false for another item
-  // or a position beyond the sheet's limits.
+  // or a position beyond the sheet's limits. A range "r%dc%d:r%dc%d" takes a
+  // block of cells: rows ended by CR LF (or LF), cells split by tabs, from
+  // the range's first cell on; an empty field leaves its cell alone, and a
+  // block reaching beyond its range is refused whole.
   bool poke(std::string_view item, std::string_view text);
   // One or more bracketed commands ("[SELECT(\"R1C1\")][APP.MAXIMIZE()]");
   // names in any case. Unknown commands are reported, not failed: a sheet
@@ -29,6 +33,8 @@ class SinkBook {
 
   bool empty() const { return cells_.empty(); }
   long cell_count() const { return cell_count_; }
+  // The text poked into a cell; nothing for a cell never poked.
+  std::optional<std::string> cell(int row, int column) const;
   const Range& selection() const { return selection_; }
 
   // Writes the sheet "Sheet1" to `path`. Texts that read as plain decimal
@@ -44,6 +50,8 @@ class SinkBook {
     int border_columns = 0;
   };
   CommandEffect run_one(std::string_view name, const std::vector<std::string>& args);
+  void set_cell(int row, int column, std::string_view text);
+  bool poke_range(const Range& range, std::string_view text);
   void fit_columns(const Range& r);
 
   std::map<int, std::map<int, std::string>> cells_;
