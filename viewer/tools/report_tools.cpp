@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <utility>
 
 #include "platform/messages/message_box.h"
 #include "viewer/report/page_cutter.h"
@@ -53,6 +54,13 @@ void ReportTools::request_report_settings() {
   // Busy (our own operation or the thin client's): try again; a registry
   // failure has been shown and is not repeated every half second.
   if (!post_failed_) settings_timer_.start();
+}
+
+bool ReportTools::request_pages(int from, int to, int operation, const std::string& progress,
+                                LiveFinisher finisher) {
+  if (!post(get_pages_request(from, to), operation, progress)) return false;
+  pending_finisher_ = std::move(finisher);
+  return true;
 }
 
 ReportTools::~ReportTools() {
@@ -195,6 +203,7 @@ void ReportTools::poll_tick() {
     hooks_.status(" ");
     if (search_window_) search_window_->set_busy(false);
     show_error(message);
+    if (LiveFinisher finisher = std::exchange(pending_finisher_, nullptr)) finisher(std::nullopt);
     return;
   }
   if (!ready) {
@@ -227,9 +236,12 @@ void ReportTools::finish(int operation, const std::optional<Delivery>& delivery)
       if (delivery && hooks_.show_live_page) hooks_.show_live_page(*delivery);
       return;
     case kReportSettingsOperation:
-      // The settings file only feeds the spreadsheet export's column choice,
-      // which this viewer does not offer yet: the file is not kept.
-      if (delivery) std::remove(delivery->file.c_str());
+      // The settings file feeds the spreadsheet export's column choice.
+      if (delivery && hooks_.report_settings) {
+        hooks_.report_settings(*delivery);
+      } else if (delivery) {
+        std::remove(delivery->file.c_str());
+      }
       return;
     case kMailOperation: {
       if (!delivery) return;
@@ -257,6 +269,9 @@ void ReportTools::finish(int operation, const std::optional<Delivery>& delivery)
       return;
     }
     default:
+      // Another command's request: its own finisher, taken first so that it
+      // may post the next one.
+      if (LiveFinisher finisher = std::exchange(pending_finisher_, nullptr)) finisher(delivery);
       return;
   }
 }
