@@ -424,6 +424,15 @@ TEST_F(LiveExcelWindow, BasicReportWaitsForItsSettingsAndItsPages) {
   EXPECT_EQ(get("Request"), "FLAG=GET;FROMPAGE=0;TOPAGE=1;");
   EXPECT_EQ(frame()->tools()->pending(), tools::kExcelWizardOperation);
   EXPECT_EQ(frame()->pane(0)->text(), "Loading ...");
+  // Settings that cannot be read: their message, no wizard, and E asks again.
+  answer(send(dir_.write("host/broken.xml", "<page_header>"), 0, 1));
+  ASSERT_EQ(messages_.texts().size(), 1u);
+  EXPECT_EQ(messages_.texts().front().rfind("Can't create ", 0), 0u) << messages_.texts().front();
+  messages_.clear();
+  EXPECT_FALSE(fs::exists(dir_.file("host/broken.xml")));
+  EXPECT_FALSE(excel().settings_known());
+  QTest::keyClick(frame()->windowHandle(), Qt::Key_E);
+  EXPECT_EQ(frame()->tools()->pending(), tools::kExcelWizardOperation);
   const std::string pages = pages_file(stem, "pages");
   with_modals({[&](QWidget* m) {
                 auto* w = qobject_cast<QWizard*>(m);
