@@ -31,9 +31,10 @@ class SinkBook {
   // should not be lost to a command this sink does not draw.
   CommandEffect execute(std::string_view commands);
 
-  bool empty() const { return cells_.empty(); }
+  bool empty() const { return cell_count_ == 0; }
   long cell_count() const { return cell_count_; }
-  // The text poked into a cell; nothing for a cell never poked.
+  // The text poked into a cell; nothing for a cell never poked (or poked
+  // empty).
   std::optional<std::string> cell(int row, int column) const;
   const Range& selection() const { return selection_; }
 
@@ -54,7 +55,10 @@ class SinkBook {
   bool poke_range(const Range& range, std::string_view text);
   void fit_columns(const Range& r);
 
-  std::map<int, std::map<int, std::string>> cells_;
+  // A row's cells by column from 1; an empty text is no cell. Far smaller
+  // than a node per cell, which matters for sheets of a million cells.
+  using Line = std::vector<std::string>;
+  std::map<int, Line> cells_;
   std::map<int, RowStyle> styles_;
   std::map<int, double> widths_;  // by column, from 1
   Range selection_;
