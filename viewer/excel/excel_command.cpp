@@ -84,7 +84,7 @@ bool ExcelExportCommand::fetch_pages(int from, int to, int operation,
         fetched_ = {0, 0};
         std::string message = take_received_pages(report_.report, delivery->file, files_);
         if (message.empty() && operation == tools::kExcelBasicDataOperation)
-          message = excel_xml_to_text(report_.report, report_.stylesheet.report_xsl(), files_);
+          message = excel_xml_to_text(report_.stylesheet.report_xsl(), kind(), files_);
         if (message.empty()) fetched_ = {from, to};
         done(message.empty(), message);
       });

@@ -56,13 +56,13 @@ std::string cut_pages(report::OpenReport& report, int from, int to, const Export
 std::string pages_to_text(report::OpenReport& report, const std::string& xsl, int from, int to,
                           const ExportFiles& files) {
   const std::string message = cut_pages(report, from, to, files);
-  return message.empty() ? excel_xml_to_text(report, xsl, files) : message;
+  return message.empty() ? excel_xml_to_text(xsl, report.header.kind, files) : message;
 }
 
-std::string excel_xml_to_text(report::OpenReport& report, const std::string& xsl,
+std::string excel_xml_to_text(const std::string& xsl, report::StylesheetKind kind,
                               const ExportFiles& files) {
   report::ReportError e =
-      report::transformPage(files.excel_xml, xsl, files.html, report.header.kind, files.ruler_temp);
+      report::transformPage(files.excel_xml, xsl, files.html, kind, files.ruler_temp);
   if (e.ok()) e = text::convert_html_file(files.html, files.text);
   std::remove(files.html.c_str());
   return e.message();

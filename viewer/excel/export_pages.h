@@ -50,8 +50,9 @@ std::string pages_to_text(report::OpenReport& report, const std::string& xsl, in
 // thin client's and stays; the heading file made on the way is removed.
 std::string take_received_pages(report::OpenReport& report, const std::string& received,
                                 const ExportFiles& files);
-// The pages in `files.excel_xml` turned into the report text `files.text`.
-std::string excel_xml_to_text(report::OpenReport& report, const std::string& xsl,
+// The pages in `files.excel_xml` turned into the report text `files.text`
+// (`kind` as the report's settings name it).
+std::string excel_xml_to_text(const std::string& xsl, report::StylesheetKind kind,
                               const ExportFiles& files);
 
 }  // namespace repscope::excel
