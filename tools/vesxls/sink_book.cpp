@@ -106,13 +106,61 @@ unsigned palette_rgb(int index) {
   return kPalette[index - 1];
 }
 
+void SinkBook::set_cell(int row, int column, std::string_view text) {
+  if (text.empty() && !cell(row, column)) return;
+  Line& line = cells_[row];
+  if (static_cast<int>(line.size()) < column) line.resize(column);
+  std::string& cell = line[column - 1];
+  cell_count_ += static_cast<long>(!text.empty()) - static_cast<long>(!cell.empty());
+  cell.assign(text);
+}
+
+std::optional<std::string> SinkBook::cell(int row, int column) const {
+  auto r = cells_.find(row);
+  if (r == cells_.end() || static_cast<int>(r->second.size()) < column) return std::nullopt;
+  const std::string& text = r->second[column - 1];
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
 bool SinkBook::poke(std::string_view item, std::string_view text) {
+  if (item.find(':') != std::string_view::npos) {
+    Range r;
+    return read_range(item, r) && poke_range(r, text);
+  }
   int row = 0, column = 0;
   if (!read_cell(item, row, column)) return false;
-  auto& line = cells_[row];
-  auto [it, added] = line.try_emplace(column, text);
-  if (!added) it->second.assign(text);
-  if (added) ++cell_count_;
+  set_cell(row, column, text);
+  return true;
+}
+
+bool SinkBook::poke_range(const Range& r, std::string_view text) {
+  // The block's rows: a final line end closes the last row, it adds none.
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  // Checked first, so a refused block leaves no part of itself behind.
+  if (static_cast<int>(lines.size()) > r.last_row - r.first_row + 1) return false;
+  const int width = r.last_column - r.first_column + 1;
+  for (std::string_view line : lines)
+    if (static_cast<int>(std::count(line.begin(), line.end(), '\t')) >= width) return false;
+  int row = r.first_row;
+  for (std::string_view line : lines) {
+    int column = r.first_column;
+    for (std::size_t at = 0; at <= line.size(); ++column) {
+      std::size_t end = line.find('\t', at);
+      if (end == std::string_view::npos) end = line.size();
+      if (end > at) set_cell(row, column, line.substr(at, end - at));
+      at = end + 1;
+    }
+    ++row;
+  }
   return true;
 }
 
@@ -190,15 +238,18 @@ CommandEffect SinkBook::run_one(std::string_view name, const std::vector<std::st
 void SinkBook::fit_columns(const Range& r) {
   std::map<int, std::size_t> longest;
   for (auto it = cells_.lower_bound(r.first_row); it != cells_.end() && it->first <= r.last_row;
-       ++it)
-    for (auto c = it->second.lower_bound(r.first_column);
-         c != it->second.end() && c->first <= r.last_column; ++c) {
+       ++it) {
+    const Line& line = it->second;
+    const int last = std::min(r.last_column, static_cast<int>(line.size()));
+    for (int c = r.first_column; c <= last; ++c) {
+      if (line[c - 1].empty()) continue;
       // Characters, not bytes: UTF-8 continuation bytes do not count.
       std::size_t n = 0;
-      for (unsigned char ch : c->second)
+      for (unsigned char ch : line[c - 1])
         n += (ch & 0xC0) != 0x80;
-      longest[c->first] = std::max(longest[c->first], n);
+      longest[c] = std::max(longest[c], n);
     }
+  }
   for (auto [column, n] : longest)
     widths_[column] =
         std::min<double>(std::max<double>(static_cast<double>(n) * 1.1 + 2, 8.43), 255);
@@ -243,7 +294,7 @@ std::string SinkBook::write_xlsx(const std::string& path) const {
     rows.push_back(r);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  static const std::map<int, std::string> kNoCells;
+  static const Line kNoCells;
   static const RowStyle kNoStyle;
   lxw_error err = LXW_NO_ERROR;
   for (int r : rows) {
@@ -252,21 +303,21 @@ std::string SinkBook::write_xlsx(const std::string& path) const {
     auto sit = styles_.find(r);
     const RowStyle& style = sit == styles_.end() ? kNoStyle : sit->second;
     int last = std::max(style.columns, style.border_columns);
-    if (!line.empty()) last = std::max(last, line.rbegin()->first);
+    last = std::max(last, static_cast<int>(line.size()));
     for (int c = 1; c <= last && err == LXW_NO_ERROR; ++c) {
       const bool styled = c <= style.columns;
       lxw_format* f =
           format_for(styled && style.bold, styled ? style.shade : 0, c <= style.border_columns);
-      const auto cell = line.find(c);
+      static const std::string kNoText;
+      const std::string& text = c <= static_cast<int>(line.size()) ? line[c - 1] : kNoText;
       const lxw_row_t row = static_cast<lxw_row_t>(r - 1);
       const lxw_col_t col = static_cast<lxw_col_t>(c - 1);
-      if (cell == line.end() || cell->second.empty()) {
+      if (text.empty()) {
         if (f) err = worksheet_write_blank(sheet, row, col, f);
-      } else if (is_plain_number(cell->second)) {
-        err =
-            worksheet_write_number(sheet, row, col, std::strtod(cell->second.c_str(), nullptr), f);
+      } else if (is_plain_number(text)) {
+        err = worksheet_write_number(sheet, row, col, std::strtod(text.c_str(), nullptr), f);
       } else {
-        err = worksheet_write_string(sheet, row, col, cell->second.c_str(), f);
+        err = worksheet_write_string(sheet, row, col, text.c_str(), f);
       }
     }
     if (err != LXW_NO_ERROR) break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,15 +21,21 @@ enum class CommandEffect { Done, NewBook, Show, Unknown };
 class SinkBook {
  public:
   // "r%dc%d" (any case) with row and column from 1; false for another item
-  // or a position beyond the sheet's limits.
+  // or a position beyond the sheet's limits. A range "r%dc%d:r%dc%d" takes a
+  // block of cells: rows ended by CR LF (or LF), cells split by tabs, from
+  // the range's first cell on; an empty field leaves its cell alone, and a
+  // block reaching beyond its range is refused whole.
   bool poke(std::string_view item, std::string_view text);
   // One or more bracketed commands ("[SELECT(\"R1C1\")][APP.MAXIMIZE()]");
   // names in any case. Unknown commands are reported, not failed: a sheet
   // should not be lost to a command this sink does not draw.
   CommandEffect execute(std::string_view commands);
 
-  bool empty() const { return cells_.empty(); }
+  bool empty() const { return cell_count_ == 0; }
   long cell_count() const { return cell_count_; }
+  // The text poked into a cell; nothing for a cell never poked (or poked
+  // empty).
+  std::optional<std::string> cell(int row, int column) const;
   const Range& selection() const { return selection_; }
 
   // Writes the sheet "Sheet1" to `path`. Texts that read as plain decimal
@@ -44,9 +51,14 @@ class SinkBook {
     int border_columns = 0;
   };
   CommandEffect run_one(std::string_view name, const std::vector<std::string>& args);
+  void set_cell(int row, int column, std::string_view text);
+  bool poke_range(const Range& range, std::string_view text);
   void fit_columns(const Range& r);
 
-  std::map<int, std::map<int, std::string>> cells_;
+  // A row's cells by column from 1; an empty text is no cell. Far smaller
+  // than a node per cell, which matters for sheets of a million cells.
+  using Line = std::vector<std::string>;
+  std::map<int, Line> cells_;
   std::map<int, RowStyle> styles_;
   std::map<int, double> widths_;  // by column, from 1
   Range selection_;

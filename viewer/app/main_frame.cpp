@@ -73,6 +73,11 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
                                      const std::optional<tools::Delivery>& delivery) {
     print_->live_delivered(operation, delivery ? delivery->file : std::string());
   };
+  // Settings that cannot be read are asked for again, and their failure
+  // shown, when the user starts an export.
+  hooks.report_settings = [this](const tools::Delivery& delivery) {
+    static_cast<void>(excel_->take_report_settings(delivery.file));
+  };
   tools_ = new tools::ReportTools(
       tools::ReportFiles{session_.report(), session_.stylesheet(), session_.key(), a.work_dir,
                          a.base_name, a.title, a.image_location},
@@ -85,9 +90,16 @@ CMainFrame::CMainFrame(ViewerSession& session, vestra::registry::Registry& regis
   print_->live.first_page_awaited = [this] { return view_->awaiting_first_page(); };
   excel_ = std::make_unique<excel::ExcelExportCommand>(
       registry_,
-      excel::ExcelReport{session_.report(), session_.stylesheet(), a.work_dir, a.base_name,
-                         std::to_string(QCoreApplication::applicationPid()), a.title},
+      // A live report's work files carry no process tag.
+      excel::ExcelReport{
+          session_.report(), session_.stylesheet(), a.work_dir, a.base_name,
+          a.live ? std::string() : std::to_string(QCoreApplication::applicationPid()), a.title},
       this);
+  excel_->live_request = [this](int from, int to, int operation, const std::string& progress,
+                                tools::LiveFinisher finisher) {
+    return tools_->request_pages(from, to, operation, progress, std::move(finisher));
+  };
+  excel_->live_busy = [this] { return tools_->pending() != tools::kNoOperation; };
   excel_->status = [this](const std::string& text) {
     panes_[0]->setText(QString::fromStdString(text));
   };

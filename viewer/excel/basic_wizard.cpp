@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "viewer/excel/column_ruler.h"
+#include "viewer/excel/heading_lines.h"
 
 namespace repscope::excel {
 
@@ -57,33 +58,18 @@ class HeadingStep : public QWizardPage {
   HeadingStep(BasicExportWizard& w, BasicWizardSettings& s) : wizard_(w), settings_(s) {
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel("Check the lines to export as headings:"));
-    list_ = new QListWidget;
-    list_->setObjectName("lines");
-    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    column->addWidget(list_);
-    connect(list_, &QListWidget::itemChanged, this, [this] { store(); });
+    lines_ = new HeadingLines;
+    lines_->setObjectName("lines");
+    column->addWidget(lines_);
+    column->addStretch();
+    lines_->changed = [this] { settings_.heading_indexes = lines_->checked(); };
   }
-  void initializePage() override {
-    const QSignalBlocker quiet(list_);
-    list_->clear();
-    for (std::size_t i = 0; i < wizard_.lines().size(); ++i) {
-      auto* item = new QListWidgetItem(QString::fromStdString(wizard_.lines()[i]), list_);
-      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      const bool on = std::count(settings_.heading_indexes.begin(), settings_.heading_indexes.end(),
-                                 static_cast<int>(i)) > 0;
-      item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    }
-  }
-  void store() {
-    settings_.heading_indexes.clear();
-    for (int i = 0; i < list_->count(); ++i)
-      if (list_->item(i)->checkState() == Qt::Checked) settings_.heading_indexes.push_back(i);
-  }
+  void initializePage() override { lines_->set_lines(wizard_.lines(), settings_.heading_indexes); }
 
  private:
   BasicExportWizard& wizard_;
   BasicWizardSettings& settings_;
-  QListWidget* list_;
+  HeadingLines* lines_;
 };
 
 class ColumnsStep : public QWizardPage {

@@ -34,29 +34,33 @@ bool DBusDdeLink::execute(int conversation, const std::string& command) {
 }
 
 bool DBusDdeLink::send(int conversation, const char* method, const QVariantList& args,
-                       int timeout_ms) {
+                       std::size_t bytes, int timeout_ms) {
   if (conversation < 1 || conversation > static_cast<int>(targets_.size())) return false;
   if (poke_failed_) return false;
   const Target& t = targets_[conversation - 1];
   QDBusMessage call = QDBusMessage::createMethodCall(t.service, t.path, kDdeInterface, method);
   call.setArguments(args);
-  pokes_.push_back(bus_.asyncCall(call, timeout_ms));
-  while (static_cast<int>(pokes_.size()) > kPokeWindow)
+  pokes_.push_back({bus_.asyncCall(call, timeout_ms), bytes});
+  bytes_in_flight_ += bytes;
+  while (static_cast<int>(pokes_.size()) > kPokeWindow ||
+         (pokes_.size() > 1 && bytes_in_flight_ > kBytesInFlight))
     if (!wait_oldest()) return false;
   return !poke_failed_;
 }
 
 bool DBusDdeLink::poke(int conversation, const std::string& item, const std::string& data) {
   return send(conversation, "Poke", {QString::fromStdString(item), QString::fromStdString(data)},
-              kPokeTimeoutMs);
+              item.size() + data.size(), kPokeTimeoutMs);
 }
 
 bool DBusDdeLink::queue_execute(int conversation, const std::string& command) {
-  return send(conversation, "Execute", {QString::fromStdString(command)}, kExecuteTimeoutMs);
+  return send(conversation, "Execute", {QString::fromStdString(command)}, command.size(),
+              kExecuteTimeoutMs);
 }
 
 bool DBusDdeLink::wait_oldest() {
-  QDBusPendingCall oldest = pokes_.front();
+  QDBusPendingCall oldest = pokes_.front().call;
+  bytes_in_flight_ -= pokes_.front().bytes;
   pokes_.pop_front();
   oldest.waitForFinished();
   if (oldest.isError()) poke_failed_ = true;

@@ -3,11 +3,14 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <cstdio>
+#include <optional>
 
 #include "platform/messages/message_box.h"
 #include "viewer/excel/basic_wizard.h"
 #include "viewer/excel/full_wizard.h"
 #include "viewer/excel/templates.h"
+#include "viewer/report/page_counter.h"
 
 namespace repscope::excel {
 
@@ -38,11 +41,53 @@ ExcelExportCommand::~ExcelExportCommand() {
 }
 
 bool ExcelExportCommand::enabled() const {
-  // Pages of a live report come through the thin client; the export works
-  // on a report on disk.
-  return !report_.report.live && !worker_.running() &&
-         report_.report.header.kind != report::StylesheetKind::Unknown &&
-         report_.report.known_pages > 0;
+  if (worker_.running() || report_.report.known_pages < 1) return false;
+  // A live report is exported once complete, through requests of its own:
+  // one at a time with the window's.
+  if (report_.report.live) return report_.report.finished && !(live_busy && live_busy());
+  return report_.report.header.kind != report::StylesheetKind::Unknown;
+}
+
+report::StylesheetKind ExcelExportCommand::kind() const {
+  const report::StylesheetKind k = report_.report.header.kind;
+  return k != report::StylesheetKind::Unknown ? k : live_kind_;
+}
+
+void ExcelExportCommand::show_message(const std::string& message) {
+  vestra::messages::show_notice(kMessageCaption, message, vestra::messages::Icon::Error, window_);
+}
+
+std::string ExcelExportCommand::take_report_settings(const std::string& file) {
+  std::string message = take_received_pages(report_.report, file, files_);
+  std::remove(file.c_str());
+  report::ReportHeader header;
+  if (message.empty()) message = report::read_header_values(files_.excel_xml, header).message();
+  std::vector<Section> tree;
+  if (message.empty()) message = getXmlTree(files_.excel_xml, tree);
+  std::remove(files_.excel_xml.c_str());
+  fetched_ = {0, 0};
+  if (!message.empty()) return message;
+  live_kind_ = header.kind;
+  live_tree_ = std::move(tree);
+  settings_known_ = true;
+  return {};
+}
+
+bool ExcelExportCommand::fetch_pages(int from, int to, int operation,
+                                     ExportWizard::FetchDone done) {
+  if (!live_request) return false;
+  return live_request(
+      from, to, operation, "Loading ...",
+      [this, from, to, operation, done](const std::optional<tools::Delivery>& delivery) {
+        // Nothing delivered: the operation has ended quietly.
+        if (!delivery) return done(false, "");
+        fetched_ = {0, 0};
+        std::string message = take_received_pages(report_.report, delivery->file, files_);
+        if (message.empty() && operation == tools::kExcelBasicDataOperation)
+          message = excel_xml_to_text(report_.stylesheet.report_xsl(), kind(), files_);
+        if (message.empty()) fetched_ = {from, to};
+        done(message.empty(), message);
+      });
 }
 
 std::string ExcelExportCommand::command_line() const {
@@ -56,13 +101,21 @@ std::string ExcelExportCommand::command_line() const {
 
 std::string ExcelExportCommand::make_rows_basic(QWidget* owner, int current_page, ExportJob& job,
                                                 bool& go) {
+  const bool live = report_.report.live;
   BasicExportWizard wizard(
       registry_, template_root(report_.title), basic_, current_page, report_.report.known_pages,
       files_.text,
-      [this](int from, int to) {
+      [this, live](int from, int to) {
+        // Live pages were fetched and turned into text already.
+        if (live) return std::string();
         return pages_to_text(report_.report, report_.stylesheet.report_xsl(), from, to, files_);
       },
       owner);
+  if (live) {
+    wizard.fetch = [this](int from, int to, ExportWizard::FetchDone done) {
+      return fetch_pages(from, to, tools::kExcelBasicDataOperation, std::move(done));
+    };
+  }
   go = wizard.exec() == QDialog::Accepted;
   if (!go) return {};
   const BasicSettings settings = wizard.final_settings();
@@ -74,36 +127,85 @@ std::string ExcelExportCommand::make_rows_basic(QWidget* owner, int current_page
 
 std::string ExcelExportCommand::make_rows_full(QWidget* owner, int current_page, ExportJob& job,
                                                bool& go) {
+  const bool live = report_.report.live;
+  // A live report's sections come from its settings when they named any;
+  // else from the pages chosen, fetched for the purpose.
+  const bool tree_known = live && !live_tree_.empty();
   FullExportWizard wizard(
       registry_, template_root(report_.title), full_, current_page, report_.report.known_pages,
-      [this](int from, int to, std::vector<Section>& tree) {
-        std::string message = cut_pages(report_.report, from, to, files_);
+      [this, live, tree_known](int from, int to, std::vector<Section>& tree) {
+        if (tree_known) {
+          tree = live_tree_;
+          return std::string();
+        }
+        std::string message = live ? std::string() : cut_pages(report_.report, from, to, files_);
         return message.empty() ? getXmlTree(files_.excel_xml, tree) : message;
       },
       owner);
+  if (live && !tree_known) {
+    wizard.fetch = [this](int from, int to, ExportWizard::FetchDone done) {
+      return fetch_pages(from, to, tools::kExcelColumnsOperation, std::move(done));
+    };
+  }
   go = wizard.exec() == QDialog::Accepted;
   if (!go) return {};
   job.formatted = full_.rows.formatted;
+  if (live && fetched_ != std::pair{wizard.from(), wizard.to()}) {
+    // The rows' pages are still at the thin client: the export goes on once
+    // they are here.
+    go = false;
+    const bool asked = fetch_pages(wizard.from(), wizard.to(), tools::kExcelFullDataOperation,
+                                   [this, job](bool ready, const std::string& message) {
+                                     if (!message.empty()) show_message(message);
+                                     if (!ready) return;
+                                     const std::string failed =
+                                         write_full_rows(files_.excel_xml, full_.rows, files_.rows);
+                                     if (!failed.empty()) return show_message(failed);
+                                     start_export(job);
+                                   });
+    if (!asked) show_message(kServerBusy);
+    return {};
+  }
   return write_full_rows(files_.excel_xml, full_.rows, files_.rows);
 }
 
 void ExcelExportCommand::run(int current_page) {
   if (!enabled()) return;
+  if (report_.report.live && !settings_known_) {
+    // The wizard of the report's kind, and the Full kind's sections, wait
+    // for the report's settings.
+    if (live_request) {
+      live_request(0, 1, tools::kExcelWizardOperation, "Loading ...",
+                   [this, current_page](const std::optional<tools::Delivery>& delivery) {
+                     if (!delivery) return;
+                     const std::string message = take_report_settings(delivery->file);
+                     if (!message.empty()) return show_message(message);
+                     open_wizard(current_page);
+                   });
+    }
+    return;
+  }
+  open_wizard(current_page);
+}
+
+void ExcelExportCommand::open_wizard(int current_page) {
   ExportJob job;
   job.row_path = files_.rows;
   bool go = false;
-  const std::string message = report_.report.header.kind == report::StylesheetKind::Basic
+  const std::string message = kind() == report::StylesheetKind::Basic
                                   ? make_rows_basic(window_, current_page, job, go)
                                   : make_rows_full(window_, current_page, job, go);
-  if (!go) return;
   if (!message.empty()) {
-    vestra::messages::show_notice(kMessageCaption, message, vestra::messages::Icon::Error, window_);
+    show_message(message);
     return;
   }
+  if (go) start_export(job);
+}
+
+void ExcelExportCommand::start_export(ExportJob job) {
   job.command_line = command_line();
   if (!worker_.start(job)) {
-    vestra::messages::show_notice(kMessageCaption, "Can't start excel thread.",
-                                  vestra::messages::Icon::Error, window_);
+    show_message("Can't start excel thread.");
     return;
   }
   if (changed) changed();

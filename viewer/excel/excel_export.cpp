@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "viewer/excel/cell_block.h"
 #include "viewer/excel/excel_commands.h"
 #include "viewer/excel/row_file.h"
 
@@ -73,45 +74,59 @@ std::string run_excel_export(DdeLink& link, const ExportJob& job, ExportWaits& w
   // column-name row form a block of their own.
   int block_first = 0;
   int block_columns = 0;
-  auto close_block = [&]() -> bool {
-    if (!job.formatted || block_first == 0 || block_columns == 0) return true;
-    return link.queue_execute(c.system, select_range(block_first, 1, row, block_columns)) &&
-           link.queue_execute(c.system, kBorders);
+  // What goes in the next bus messages: the cells of many rows as one range
+  // poke, and their formatting as one execute of many commands.
+  CellBlock cells;
+  std::string formats;
+  auto close_block = [&] {
+    if (!job.formatted || block_first == 0 || block_columns == 0) return;
+    formats += select_range(block_first, 1, row, block_columns);
+    formats += kBorders;
+  };
+  auto send = [&]() -> bool {
+    if (cells.has_range() && !link.poke(c.sheet, cells.item(), cells.data())) return false;
+    for (const auto& [item, text] : cells.singles())
+      if (!link.poke(c.sheet, item, text)) return false;
+    if (!formats.empty() && !link.queue_execute(c.system, formats)) return false;
+    cells.clear();
+    formats.clear();
+    progress.rows = row;
+    return true;
   };
 
   std::string line;
+  std::vector<std::string> texts;
   while (std::getline(in, line)) {
     if (progress.cancel) return kCantInitiate;
     const Row r = parse_row(line);
     const bool names =
         r.kind == RowKind::ColumnNames || (r.kind == RowKind::Plain && row < job.heading_rows);
     if (r.kind == RowKind::ColumnNames) {
-      if (!close_block()) return kCantInitiate;
+      close_block();
       block_first = 0;
       block_columns = 0;
     }
     ++row;
     if (block_first == 0) block_first = row;
     const int columns = static_cast<int>(r.cells.size());
-    for (int col = 0; col < columns; ++col) {
-      // An empty cell keeps its column and pokes nothing.
-      if (r.cells[col].empty()) continue;
-      if (!link.poke(c.sheet, cell_item(row, col + 1), sheet_text(r.cells[col])))
-        return kCantInitiate;
-    }
+    // An empty cell keeps its column and pokes nothing.
+    texts.resize(r.cells.size());
+    for (int col = 0; col < columns; ++col)
+      texts[col] = r.cells[col].empty() ? std::string() : sheet_text(r.cells[col]);
+    cells.add_row(row, texts);
     last_column = std::max(last_column, columns);
     block_columns = std::max(block_columns, columns);
     if (job.formatted && columns > 0) {
-      if (!link.queue_execute(c.system, select_range(row, 1, row, columns)) ||
-          !link.queue_execute(c.system, font_properties(names)) ||
-          !link.queue_execute(c.system, patterns(names ? kColumnNameShade : kDataShade)))
-        return kCantInitiate;
+      formats += select_range(row, 1, row, columns);
+      formats += font_properties(names);
+      formats += patterns(names ? kColumnNameShade : kDataShade);
     }
-    progress.rows = row;
+    if (cells.full() && !send()) return kCantInitiate;
   }
   if (in.bad()) return "Can't read " + job.row_path + (job.basic ? ".(output basic report)" : ".");
   progress.state = ExportProgress::Finishing;
-  if (!close_block()) return kCantInitiate;
+  close_block();
+  if (!send()) return kCantInitiate;
   if (!link.flush()) return kCantInitiate;
   if (row > 0 && last_column > 0) {
     if (!link.execute(c.system, select_to(row, last_column)) ||

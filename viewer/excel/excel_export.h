@@ -1,6 +1,7 @@
 // The export of a row file into a new workbook of the spreadsheet program by
 // remote control: start the program when it is not there, open the
-// conversation, poke every cell, format the rows and show the result. Plain
+// conversation, poke the cells (many rows per poke of a range), format the
+// rows and show the result. Plain
 // C++ over a DdeLink, so the whole conversation runs in tests against a
 // recording link; the window runs it on a worker thread over the bus.
 #pragma once

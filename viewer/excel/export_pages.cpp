@@ -2,8 +2,10 @@
 #include "viewer/excel/export_pages.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "viewer/report/page_cutter.h"
+#include "viewer/report/report_head.h"
 #include "viewer/report/transform.h"
 #include "viewer/text/html_text.h"
 
@@ -53,13 +55,37 @@ std::string cut_pages(report::OpenReport& report, int from, int to, const Export
 
 std::string pages_to_text(report::OpenReport& report, const std::string& xsl, int from, int to,
                           const ExportFiles& files) {
-  std::string message = cut_pages(report, from, to, files);
-  if (!message.empty()) return message;
+  const std::string message = cut_pages(report, from, to, files);
+  return message.empty() ? excel_xml_to_text(xsl, report.header.kind, files) : message;
+}
+
+std::string excel_xml_to_text(const std::string& xsl, report::StylesheetKind kind,
+                              const ExportFiles& files) {
   report::ReportError e =
-      report::transformPage(files.excel_xml, xsl, files.html, report.header.kind, files.ruler_temp);
+      report::transformPage(files.excel_xml, xsl, files.html, kind, files.ruler_temp);
   if (e.ok()) e = text::convert_html_file(files.html, files.text);
   std::remove(files.html.c_str());
   return e.message();
+}
+
+std::string take_received_pages(report::OpenReport& report, const std::string& received,
+                                const ExportFiles& files) {
+  report::ReportError e;
+  if (report.heading.empty()) e = report::read_report_heading(report.source_xml, report.heading);
+  std::string made;
+  if (e.ok()) e = report::createXmlWithHeader(report.heading, received, made);
+  if (e.failed()) {
+    if (!made.empty()) std::remove(made.c_str());
+    return e.message();
+  }
+  // The heading file sits beside the thin client's file, maybe on another
+  // file system than the work directory: copied, then removed.
+  std::error_code ec;
+  std::filesystem::copy_file(made, files.excel_xml,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  std::remove(made.c_str());
+  if (ec) return "Can't create " + files.excel_xml + ".";
+  return {};
 }
 
 }  // namespace repscope::excel

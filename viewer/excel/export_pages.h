@@ -45,4 +45,14 @@ std::string cut_pages(report::OpenReport& report, int from, int to, const Export
 std::string pages_to_text(report::OpenReport& report, const std::string& xsl, int from, int to,
                           const ExportFiles& files);
 
+// Live mode: the pages file the thin client delivered, completed with the
+// report's heading, becomes `files.excel_xml`. The delivered file is the
+// thin client's and stays; the heading file made on the way is removed.
+std::string take_received_pages(report::OpenReport& report, const std::string& received,
+                                const ExportFiles& files);
+// The pages in `files.excel_xml` turned into the report text `files.text`
+// (`kind` as the report's settings name it).
+std::string excel_xml_to_text(const std::string& xsl, report::StylesheetKind kind,
+                              const ExportFiles& files);
+
 }  // namespace repscope::excel

@@ -12,11 +12,13 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "platform/messages/message_box.h"
+#include "viewer/excel/wizard_banner.h"
 
 namespace repscope::excel {
 
@@ -116,6 +118,7 @@ class PagesStep : public QWizardPage {
       return false;
     }
     wizard_.pages_ = s;
+    if (!wizard_.pages_ready(from, to)) return false;
     if (wizard_.prepare) {
       const std::string message = wizard_.prepare(from, to);
       if (!message.empty()) {
@@ -198,7 +201,9 @@ ExportWizard::ExportWizard(vestra::registry::Registry& registry, std::string tem
       current_(current_page),
       total_(total_pages),
       steps_(steps) {
-  setWizardStyle(QWizard::ClassicStyle);
+  // The steps' titles stand on a banner, as the wizards always showed them.
+  setWizardStyle(QWizard::ModernStyle);
+  setPixmap(QWizard::BannerPixmap, wizard_banner(600, 64));
   setOption(QWizard::HaveCustomButton1);
   setButtonText(QWizard::CustomButton1, "&Save");
   setButtonLayout({QWizard::CustomButton1, QWizard::Stretch, QWizard::CancelButton,
@@ -215,6 +220,23 @@ void ExportWizard::add_step(QWizardPage* page, int dialog, const char* title) {
   page->setTitle(title);
   page->setSubTitle(QString("Step %1 of %2").arg(step_count_).arg(steps_));
   addPage(page);
+}
+
+void ExportWizard::showEvent(QShowEvent* event) {
+  QWizard::showEvent(event);
+  // The banner's labels exist once the wizard is shown: the titles in the
+  // banner's font, bold, the step count in it too.
+  for (QLabel* label : findChildren<QLabel*>()) {
+    // The header is no class of its own to look for: its labels are those
+    // outside every step.
+    bool in_step = false;
+    for (QWidget* w = label->parentWidget(); w && w != this; w = w->parentWidget())
+      in_step = in_step || qobject_cast<QWizardPage*>(w) != nullptr;
+    if (in_step) continue;
+    QFont font = label->font();
+    font.setFamily(kBannerFont);
+    label->setFont(font);
+  }
 }
 
 void ExportWizard::update_caption() {
@@ -236,6 +258,41 @@ bool ExportWizard::save_template() {
   mark_saved();
   update_caption();
   return true;
+}
+
+bool ExportWizard::pages_ready(int from, int to) {
+  if (!fetch || fetched_ == std::pair{from, to}) return true;
+  if (waiting_) return false;
+  set_waiting(true);
+  QPointer<ExportWizard> self(this);
+  const bool asked = fetch(from, to, [self, from, to](bool ready, const std::string& message) {
+    if (!self) return;  // cancelled meanwhile
+    self->set_waiting(false);
+    if (!message.empty()) show_error(self, message);
+    if (!ready) return;
+    self->fetched_ = {from, to};
+    // On from the event loop, not from inside whoever delivered the pages.
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+          if (self) self->next();
+        },
+        Qt::QueuedConnection);
+  });
+  if (!asked) set_waiting(false);
+  return false;
+}
+
+void ExportWizard::set_waiting(bool on) {
+  waiting_ = on;
+  for (WizardButton b : {BackButton, NextButton, FinishButton, CustomButton1})
+    if (QAbstractButton* w = button(b)) w->setEnabled(!on);
+  if (currentPage()) currentPage()->setEnabled(!on);
+  if (on) {
+    setCursor(Qt::BusyCursor);
+  } else {
+    unsetCursor();
+  }
 }
 
 void ExportWizard::done(int result) {

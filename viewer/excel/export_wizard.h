@@ -7,6 +7,7 @@
 #include <QWizard>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/registry/registry.h"
 #include "viewer/excel/export_pages.h"
@@ -57,6 +58,16 @@ class ExportWizard : public QWizard {
   // Saves under a name asked for; true when saved.
   bool save_template();
 
+  // Live mode: the pages come from the thin client before `prepare` can use
+  // them. `fetch` asks for pages from..to and later calls `done`: `ready`
+  // when they are there, else with the message to show (empty when the thin
+  // client delivered nothing). It returns false when nothing could be asked
+  // (the thin client is busy): the step then stays as it was. Meanwhile only
+  // Cancel is live, and pages that arrive move the wizard on.
+  using FetchDone = std::function<void(bool ready, const std::string& message)>;
+  std::function<bool(int from, int to, FetchDone done)> fetch;
+  bool waiting() const { return waiting_; }
+
  protected:
   virtual TemplateLists current_lists() const = 0;
   virtual void apply_lists(const TemplateLists& lists) = 0;
@@ -67,8 +78,13 @@ class ExportWizard : public QWizard {
   void update_caption();
   void mark_saved() { saved_ = current_lists(); }
   void done(int result) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void set_waiting(bool on);
+  // The pages step: whether from..to are ready, fetching them when not.
+  bool pages_ready(int from, int to);
+
   friend class PagesStep;
   friend class TemplateStep;
   vestra::registry::Registry& registry_;
@@ -80,6 +96,8 @@ class ExportWizard : public QWizard {
   int from_ = 1, to_ = 1;
   int steps_;
   int step_count_ = 0;
+  bool waiting_ = false;
+  std::pair<int, int> fetched_{0, 0};  // the pages the last fetch brought
   TemplateLists saved_;
 };
 

@@ -4,6 +4,7 @@
 // shares with the exchange.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,9 +19,13 @@ enum PendingOperation {
   kPrintOperation = 2,           // the pages of a print, for the print process
   kShowPageUpDownOperation = 3,  // the up-down arrows released
   kMailOperation = 4,
+  kExcelWizardOperation = 5,  // the report's settings before the export's wizard opens
   kSaveHtmlOperation = 6,
   kSaveXmlOperation = 8,
   kSaveTextOperation = 9,
+  kExcelBasicDataOperation = 10,  // a Basic export's pages, for their text
+  kExcelColumnsOperation = 11,    // a Full export's pages, for their sections and columns
+  kExcelFullDataOperation = 12,   // a Full export's pages, for its rows
   kSearchFirstOperation = 16,
   kSearchNextOperation = 17,
   kSearchPreviousOperation = 18,
@@ -43,5 +48,9 @@ struct Delivery {
   int from_page = 0;
 };
 std::optional<Delivery> delivered(const feed::Reply& reply);
+
+// What another command does with the reply to its own request; nothing
+// delivered (or a registry failure, already shown) gives std::nullopt.
+using LiveFinisher = std::function<void(const std::optional<Delivery>&)>;
 
 }  // namespace repscope::tools

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <utility>
 
 #include "platform/messages/message_box.h"
 #include "viewer/report/page_cutter.h"
@@ -54,6 +55,13 @@ void ReportTools::request_report_settings() {
   // Busy (our own operation or the thin client's): try again; a registry
   // failure has been shown and is not repeated every half second.
   if (!post_failed_) settings_timer_.start();
+}
+
+bool ReportTools::request_pages(int from, int to, int operation, const std::string& progress,
+                                LiveFinisher finisher) {
+  if (!post(get_pages_request(from, to), operation, progress)) return false;
+  pending_finisher_ = std::move(finisher);
+  return true;
 }
 
 ReportTools::~ReportTools() {
@@ -196,6 +204,7 @@ void ReportTools::poll_tick() {
     hooks_.status(" ");
     if (search_window_) search_window_->set_busy(false);
     show_error(message);
+    if (LiveFinisher finisher = std::exchange(pending_finisher_, nullptr)) finisher(std::nullopt);
     return;
   }
   if (!ready) {
@@ -228,9 +237,12 @@ void ReportTools::finish(int operation, const std::optional<Delivery>& delivery)
       if (delivery && hooks_.show_live_page) hooks_.show_live_page(*delivery);
       return;
     case kReportSettingsOperation:
-      // The settings file only feeds the spreadsheet export's column choice,
-      // which this viewer does not offer yet: the file is not kept.
-      if (delivery) std::remove(delivery->file.c_str());
+      // The settings file feeds the spreadsheet export's column choice.
+      if (delivery && hooks_.report_settings) {
+        hooks_.report_settings(*delivery);
+      } else if (delivery) {
+        std::remove(delivery->file.c_str());
+      }
       return;
     case kMailOperation: {
       if (!delivery) return;
@@ -258,7 +270,13 @@ void ReportTools::finish(int operation, const std::optional<Delivery>& delivery)
       return;
     }
     default:
-      if (hooks_.delivered_elsewhere) hooks_.delivered_elsewhere(operation, delivery);
+      // Another command's request: the export's own finisher, taken first so
+      // that it may post the next one; otherwise the print commands' reply.
+      if (LiveFinisher finisher = std::exchange(pending_finisher_, nullptr)) {
+        finisher(delivery);
+      } else if (hooks_.delivered_elsewhere) {
+        hooks_.delivered_elsewhere(operation, delivery);
+      }
       return;
   }
 }

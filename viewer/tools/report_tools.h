@@ -39,6 +39,9 @@ struct ToolHooks {
   // The reply of an operation another part of the window posted (printing):
   // what it delivered, if anything.
   std::function<void(int operation, const std::optional<Delivery>&)> delivered_elsewhere;
+  // The report settings arrived (page 0, once finished); the hook owns the
+  // file. Without it the file is removed.
+  std::function<void(const Delivery&)> report_settings;
 };
 
 class ReportTools : public QObject {
@@ -84,6 +87,11 @@ class ReportTools : public QObject {
   // Live mode, once the report is finished: asks for the report settings
   // (page 0), again every 500 ms while the thin client is busy.
   void request_report_settings();
+  // Live mode, for another command (the spreadsheet export): asks for pages
+  // from..to as `operation` with `progress` in the status bar; `finisher`
+  // gets the reply. False when nothing was posted.
+  bool request_pages(int from, int to, int operation, const std::string& progress,
+                     LiveFinisher finisher);
   QTimer& settings_timer() { return settings_timer_; }
 
   ReportSearch& search() { return search_; }
@@ -115,6 +123,7 @@ class ReportTools : public QObject {
   std::string pending_target_;
   SaveFormat pending_format_ = SaveFormat::Unknown;
   std::string pending_text_;
+  LiveFinisher pending_finisher_;
   MailType mail_type_ = MailType::Html;
   bool mail_zip_ = false;
   int mail_counter_ = 0;

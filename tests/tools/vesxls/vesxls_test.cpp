@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "tests/support/peer_process.h"
 #include "tests/support/shell_output.h"
@@ -57,6 +58,40 @@ TEST(SinkBook, NumbersTextsAndCommands) {
   EXPECT_EQ(book.execute("[NEW(5)]"), CommandEffect::NewBook);
   EXPECT_EQ(book.execute("[FORMULA(\"=1\")]"), CommandEffect::Unknown);
   EXPECT_EQ(book.execute("no brackets"), CommandEffect::Unknown);
+}
+
+TEST(SinkBook, BlocksOfCellsPokedAsARange) {
+  struct Case {
+    const char* item;
+    const char* text;
+    bool taken;
+    std::map<std::string, std::string> cells;  // "row,column" -> text
+  };
+  const Case cases[] = {
+      {"r2c2:r3c3",
+       "a\tb\r\nc\td\r\n",
+       true,
+       {{"2,2", "a"}, {"2,3", "b"}, {"3,2", "c"}, {"3,3", "d"}}},
+      // Plain line feeds, no final line end, a ragged block.
+      {"r1c1:r3c3", "a\nb\tc\td", true, {{"1,1", "a"}, {"2,1", "b"}, {"2,2", "c"}, {"2,3", "d"}}},
+      // Empty fields and rows leave their cells alone.
+      {"r1c1:r3c3", "\t\tz\r\n\r\n\ty\r\n", true, {{"1,3", "z"}, {"3,2", "y"}}},
+      // Beyond the range, in rows or columns: refused, nothing kept.
+      {"r1c1:r1c2", "a\tb\r\nc\r\n", false, {}},
+      {"r1c1:r2c2", "a\tb\tc\r\n", false, {}},
+      {"r1c1:x", "a", false, {}},
+  };
+  for (const Case& c : cases) {
+    SinkBook book;
+    EXPECT_EQ(book.poke(c.item, c.text), c.taken) << c.item << " " << c.text;
+    std::map<std::string, std::string> cells;
+    for (int r = 1; r <= 4; ++r)
+      for (int col = 1; col <= 4; ++col)
+        if (auto text = book.cell(r, col))
+          cells[std::to_string(r) + "," + std::to_string(col)] = *text;
+    EXPECT_EQ(cells, c.cells) << c.item << " " << c.text;
+    EXPECT_EQ(book.cell_count(), static_cast<long>(c.cells.size()));
+  }
 }
 
 TEST(SinkBook, WorkbookReadBackByOpenpyxl) {
@@ -137,6 +172,7 @@ TEST_F(SinkOnBus, ConversationWritesAndOpensTheWorkbook) {
   EXPECT_EQ(call("sheet1", "Poke", "r1c1 'Amount'"), "()\n");
   EXPECT_EQ(call("sheet1", "Poke", "r2c1 '4539.98'"), "()\n");
   EXPECT_EQ(call("sheet1", "Poke", "r2c3 'A B'"), "()\n");
+  EXPECT_EQ(call("sheet1", "Poke", "r3c1:r3c2 'x\\t12\\r\\n'"), "()\n");
   EXPECT_NE(call("sheet1", "Poke", "x1 'no'").find("NotProcessed"), std::string::npos);
   EXPECT_NE(call("system", "Execute", "'[NONSENSE()]'").find("NotProcessed"), std::string::npos);
   EXPECT_EQ(call("system", "Execute", "'[SELECT(\"R1C1:R1C3\")]'"), "()\n");
@@ -146,7 +182,8 @@ TEST_F(SinkOnBus, ConversationWritesAndOpensTheWorkbook) {
       [&] { return TempDir::read(dir_.file("opened")) == dir_.file("out/Book1.xlsx") + "\n"; }));
   EXPECT_EQ(
       read_back(dir_.file("out/Book1.xlsx")),
-      "sheet Sheet1\nA1 s Amount bold\nB1 s None bold\nC1 s None bold\nA2 n 4539.98\nC2 s A B\n");
+      "sheet Sheet1\nA1 s Amount bold\nB1 s None bold\nC1 s None bold\nA2 n 4539.98\nC2 s A B\n"
+      "A3 s x\nB3 n 12\n");
 
   // Still serving: the next export is a second workbook.
   EXPECT_EQ(call("sheet1", "Poke", "r1c1 'again'"), "()\n");

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWizard>
 #include <functional>
 
@@ -20,6 +23,9 @@
 #include "viewer/app/viewer_ids.h"
 #include "viewer/excel/column_ruler.h"
 #include "viewer/excel/excel_command.h"
+#include "viewer/excel/heading_lines.h"
+#include "viewer/tools/live_request.h"
+#include "viewer/tools/report_tools.h"
 
 namespace repscope::app {
 namespace {
@@ -130,6 +136,13 @@ TEST_F(ExcelWindow, FullReportThroughTheWizardToAWorkbook) {
                 ASSERT_TRUE(w);
                 EXPECT_EQ(w->windowTitle(), "Export to Excel Wizard");
                 EXPECT_EQ(w->currentPage()->title(), "Select Pages to Export");
+                // The title stands on the banner, in its font.
+                EXPECT_FALSE(w->pixmap(QWizard::BannerPixmap).isNull());
+                QLabel* title = nullptr;
+                for (QLabel* l : w->findChildren<QLabel*>())
+                  if (l->isVisible() && l->text() == "Select Pages to Export") title = l;
+                ASSERT_TRUE(title);
+                EXPECT_EQ(title->font().family(), "Arial");
                 // A range beyond the report is refused with its message.
                 auto* to = w->currentPage()->findChild<QLineEdit*>("1083");
                 to->selectAll();
@@ -182,21 +195,35 @@ TEST_F(ExcelWindow, BasicReportWithHeadingsColumnsAndATemplate) {
          click(w, QWizard::NextButton);  // all pages
          click(w, QWizard::NextButton);  // a new template
          EXPECT_EQ(w->currentPage()->title(), "Choose Heading Lines");
-         auto* lines = w->currentPage()->findChild<QListWidget*>("lines");
+         auto* lines = w->currentPage()->findChild<excel::HeadingLines*>("lines");
+         ASSERT_TRUE(lines);
+         // Five lines at a time: the first page's heading is among them.
          int heading = -1;
-         for (int i = 0; i < lines->count() && heading < 0; ++i)
-           if (lines->item(i)->text().startsWith("ITEM ")) heading = i;
-         ASSERT_GE(heading, 0) << lines->item(0)->text().toStdString() << "|"
-                               << lines->item(1)->text().toStdString();
-         const QString text = lines->item(heading)->text();
-         // The box of the check: at the row's left edge.
-         const QRect row = lines->visualItemRect(lines->item(heading));
-         lines->scrollToItem(lines->item(heading));
+         for (int i = 0; i < excel::HeadingLines::kRows && heading < 0; ++i)
+           if (lines->row(i)->text().startsWith("ITEM ")) heading = i;
+         ASSERT_GE(heading, 0) << lines->row(0)->text().toStdString();
+         const QString text = lines->row(heading)->text();
+         QTest::mouseClick(lines->row(heading), Qt::LeftButton, {},
+                           QPoint(6, lines->row(heading)->height() / 2));
+         EXPECT_TRUE(lines->row(heading)->isChecked());
+         // The vertical scroll bar moves on by five lines; the check stays
+         // with its line, and comes back with it.
+         QScrollBar* down = lines->vertical();
+         QTest::mouseClick(down, Qt::LeftButton, {},
+                           QPoint(down->width() / 2, down->height() - 24));
+         EXPECT_EQ(lines->line_of(0), 5);
+         for (int i = 0; i < excel::HeadingLines::kRows; ++i)
+           EXPECT_FALSE(lines->row(i)->isChecked()) << i;
+         for (int i = 0; i < 5; ++i)  // the arrow at the top: a line each
+           QTest::mouseClick(down, Qt::LeftButton, {}, QPoint(down->width() / 2, 4));
+         EXPECT_EQ(lines->line_of(0), 0);
+         EXPECT_TRUE(lines->row(heading)->isChecked());
+         // The horizontal one moves along the lines.
          QTest::mouseClick(
-             lines->viewport(), Qt::LeftButton, {},
-             QPoint(row.left() + 10, lines->visualItemRect(lines->item(heading)).center().y()));
-         if (lines->item(heading)->checkState() != Qt::Checked)
-           lines->item(heading)->setCheckState(Qt::Checked);  // a style without a clickable box
+             lines->horizontal(), Qt::LeftButton, {},
+             QPoint(lines->horizontal()->width() - 24, lines->horizontal()->height() / 2));
+         EXPECT_GT(lines->horizontal()->value(), 0);
+         EXPECT_FALSE(lines->row(heading)->text().startsWith("ITEM "));
          click(w, QWizard::NextButton);
          auto* ruler = w->currentPage()->findChild<excel::ColumnRuler*>("ruler");
          const int y = 5;
@@ -284,6 +311,177 @@ TEST_F(ExcelWindow, NoSpreadsheetProgramGivesItsMessage) {
   ASSERT_TRUE(wait_events([&] { return !excel().running(); }, 30000));
   EXPECT_EQ(messages_.texts(), std::vector<std::string>{"Can't initiate Excel."});
   messages_.clear();
+}
+
+// A live report: the test plays the thin client through the exchange key,
+// taking each request the export makes and answering it with a pages file.
+class LiveExcelWindow : public ExcelWindow {
+ protected:
+  std::string key() { return "Software\\REPSCOPE\\" + name_; }
+  void set(const char* value_name, const std::string& v) {
+    registry_.set_string(Hive::CurrentUser, key(), value_name, v);
+  }
+  std::string get(const char* value_name) { return value(key(), value_name); }
+  // The pages of the fixture as the thin client delivers them: without the
+  // prologue and the info block, which the viewer adds.
+  std::string pages_file(const std::string& stem, const std::string& name) {
+    const std::string xml = TempDir::read(stem + ".xml");
+    const std::string end = "</report_info>\n";
+    return dir_.write("host/" + name + ".xml", xml.substr(xml.find(end) + end.size()));
+  }
+  // The thin client takes the request and answers; the viewer's poll reads it.
+  void answer(const std::string& response) {
+    set("RequestFlag", "0");
+    set("Response", response);
+    set("ResponseFlag", "1");
+    frame()->tools()->poll_tick();
+  }
+  std::string send(const std::string& file, int from, int to) {
+    return "FLAG=SEND;FROMPAGE=" + std::to_string(from) + ";TOPAGE=" + std::to_string(to) +
+           ";TMPFILE=" + file + ";";
+  }
+  // The report becomes complete: its settings are asked for.
+  void finish_report(const std::string& total) {
+    set("TOTALPAGE", total);
+    view()->refresh_tick();
+    EXPECT_EQ(frame()->tools()->pending(), tools::kReportSettingsOperation);
+    EXPECT_EQ(get("Request"), "FLAG=GET;FROMPAGE=0;TOPAGE=1;");
+  }
+  bool excel_enabled() {
+    frame()->update_command_states();
+    return frame()->action(ids::ID_EXCEL)->isEnabled();
+  }
+  std::string name_;
+};
+
+TEST_F(LiveExcelWindow, FullReportColumnsFromItsSettingsRowsFromItsPages) {
+  name_ = "invoices";
+  const std::string stem = copy_fixture("full", "invoices");
+  ASSERT_TRUE(open(stem, 3, "3", "mode=TRUE;"));
+  register_sink(VESXLS_PROGRAM);
+  excel().worker().settle_ms = 0;
+  EXPECT_FALSE(excel_enabled()) << "a growing live report is not exported";
+  finish_report("3END");
+  EXPECT_FALSE(excel_enabled()) << "one request at a time";
+  // The settings name the sections the wizard offers; their file is removed.
+  const std::string settings = pages_file(stem, "settings");
+  answer(send(settings, 0, 1));
+  EXPECT_FALSE(fs::exists(settings));
+  EXPECT_TRUE(excel().settings_known());
+  ASSERT_TRUE(excel_enabled());
+
+  with_modals({[&](QWidget* m) {
+                auto* w = qobject_cast<QWizard*>(m);
+                ASSERT_TRUE(w);
+                click(w, QWizard::NextButton);  // all pages: nothing asked yet
+                EXPECT_EQ(get("Request"), "FLAG=GET;FROMPAGE=0;TOPAGE=1;");
+                click(w, QWizard::NextButton);
+                auto* sections = w->currentPage()->findChild<QTreeWidget*>("sections");
+                ASSERT_TRUE(sections);
+                QStringList paths;
+                for (int i = 0; i < sections->topLevelItemCount(); ++i)
+                  paths << sections->topLevelItem(i)->text(0);
+                EXPECT_TRUE(paths.contains("page_header")) << paths.join(",").toStdString();
+                EXPECT_TRUE(paths.contains("detail/line")) << paths.join(",").toStdString();
+                QTest::mouseClick(w->currentPage()->findChild<QPushButton*>("addAll"),
+                                  Qt::LeftButton);
+                click(w, QWizard::NextButton);
+                QTest::keyClick(w, Qt::Key_Return);  // Finish, the default button
+              }},
+              [&] { QTest::keyClick(frame()->windowHandle(), Qt::Key_E); });
+  messages_.clear();  // "Save the template ?" answered No
+  // Finish asks for the chosen pages; the export waits for them.
+  EXPECT_EQ(get("Request"), "FLAG=GET;FROMPAGE=1;TOPAGE=3;");
+  EXPECT_EQ(frame()->tools()->pending(), tools::kExcelFullDataOperation);
+  EXPECT_EQ(frame()->pane(0)->text(), "Loading ...");
+  EXPECT_FALSE(excel().running());
+  const std::string pages = pages_file(stem, "pages");
+  answer(send(pages, 1, 3));
+  EXPECT_TRUE(excel().running());
+  ASSERT_TRUE(wait_exported());
+  const std::string book = workbook();
+  EXPECT_NE(book.find("A1 s company bold"), std::string::npos) << book;
+  EXPECT_NE(book.find(" n 4539.98 "), std::string::npos) << book;
+  EXPECT_TRUE(fs::exists(pages)) << "the delivered file is the thin client's";
+  EXPECT_FALSE(fs::exists(dir_.file("host/pagestmp.xml"))) << "the heading file is removed";
+  // Live work files carry no process tag.
+  EXPECT_NE(excel().files().rows.find("/invoicesExcel.txt"), std::string::npos)
+      << excel().files().rows;
+}
+
+TEST_F(LiveExcelWindow, BasicReportWaitsForItsSettingsAndItsPages) {
+  name_ = "stock";
+  const std::string stem = copy_fixture("basic", "stock");
+  ASSERT_TRUE(open(stem, 4, "4", "mode=TRUE;"));
+  register_sink(VESXLS_PROGRAM);
+  excel().worker().settle_ms = 0;
+  finish_report("4END");
+  answer("FLAG=NONE;");  // no settings this time
+  EXPECT_FALSE(excel().settings_known());
+  ASSERT_TRUE(excel_enabled());
+  // E asks for the settings first; the wizard opens when they come.
+  QTest::keyClick(frame()->windowHandle(), Qt::Key_E);
+  EXPECT_EQ(get("Request"), "FLAG=GET;FROMPAGE=0;TOPAGE=1;");
+  EXPECT_EQ(frame()->tools()->pending(), tools::kExcelWizardOperation);
+  EXPECT_EQ(frame()->pane(0)->text(), "Loading ...");
+  // Settings that cannot be read: their message, no wizard, and E asks again.
+  answer(send(dir_.write("host/broken.xml", "<page_header>"), 0, 1));
+  ASSERT_EQ(messages_.texts().size(), 1u);
+  EXPECT_EQ(messages_.texts().front().rfind("Can't create ", 0), 0u) << messages_.texts().front();
+  messages_.clear();
+  EXPECT_FALSE(fs::exists(dir_.file("host/broken.xml")));
+  EXPECT_FALSE(excel().settings_known());
+  QTest::keyClick(frame()->windowHandle(), Qt::Key_E);
+  EXPECT_EQ(frame()->tools()->pending(), tools::kExcelWizardOperation);
+  const std::string pages = pages_file(stem, "pages");
+  with_modals({[&](QWidget* m) {
+                auto* w = qobject_cast<QWizard*>(m);
+                ASSERT_TRUE(w);
+                EXPECT_EQ(w->currentPage()->title(), "Select Pages to Export");
+                // Next asks for the pages, as the thin client lets it: busy, then
+                // nothing delivered, then the pages.
+                struct Try {
+                  const char* request_flag;
+                  std::string response;  // empty: no answer yet
+                  std::string request;
+                  int step_after;
+                };
+                const Try tries[] = {
+                    {"1", "", "FLAG=GET;FROMPAGE=0;TOPAGE=1;", 0},
+                    {"0", "FLAG=NOPAGE;", "FLAG=GET;FROMPAGE=1;TOPAGE=4;", 0},
+                    {"0", send(pages, 1, 4), "FLAG=GET;FROMPAGE=1;TOPAGE=4;", 1},
+                };
+                for (const Try& t : tries) {
+                  set("RequestFlag", t.request_flag);
+                  click(w, QWizard::NextButton);
+                  EXPECT_EQ(get("Request"), t.request) << t.request_flag;
+                  if (std::string(t.request_flag) == "0") {
+                    EXPECT_FALSE(w->button(QWizard::NextButton)->isEnabled())
+                        << "waiting for the pages";
+                    EXPECT_TRUE(w->button(QWizard::CancelButton)->isEnabled());
+                    answer(t.response);
+                  }
+                  QTest::qWait(50);
+                  EXPECT_EQ(w->currentId(), t.step_after) << t.response;
+                  EXPECT_TRUE(w->button(QWizard::NextButton)->isEnabled()) << t.response;
+                }
+                click(w, QWizard::NextButton);  // a new template
+                EXPECT_EQ(w->currentPage()->title(), "Choose Heading Lines");
+                auto* lines = w->currentPage()->findChild<excel::HeadingLines*>("lines");
+                ASSERT_TRUE(lines);
+                EXPECT_TRUE(lines->row(0)->text().contains("STOCK REPORT"))
+                    << lines->row(0)->text().toStdString();
+                for (int step = 3; step <= 6; ++step)
+                  click(w, QWizard::NextButton);
+                click(w, QWizard::FinishButton);
+              }},
+              [&] { answer(send(pages_file(stem, "settings"), 0, 1)); });
+  EXPECT_TRUE(messages_.texts().empty()) << messages_.texts().front();
+  ASSERT_TRUE(wait_exported());
+  const std::string book = workbook();
+  EXPECT_NE(book.find("STOCK REPORT"), std::string::npos) << book;
+  EXPECT_NE(book.find("A001"), std::string::npos) << book;
+  EXPECT_TRUE(fs::exists(pages));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the exact transcript, the start and retry path, the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "tests/support/temp_dir.h"
@@ -68,28 +69,20 @@ TEST(ExcelConversation, RunningProgramGetsNewWorkbookAndFormattedRows) {
                                "<EXCELDATA><4000><A&#160;B>\n"
                                "<EXCELDATA><><x>\n");
   ASSERT_EQ(run_excel_export(h.link, h.job, h.waits, h.progress), "");
+  // The cells travel as one block, the rows' formats as one execute of many
+  // commands: a bus message for many cells, not one for each.
   const std::vector<std::string> expected = {
       "connect Excel System",
       "execute 1 [NEW(5)]",
       "connect Excel Sheet1",
       "execute 1 [app.minimize()]",
-      "poke 2 r1c1 item",
-      "poke 2 r1c2 text",
-      "execute 1 [SELECT(\"R1C1:R1C2\")]",
-      "execute 1 [FONT.PROPERTIES(,\"Bold\",,,,,,,,2)]",
-      "execute 1 [PATTERNS(1,0,11,TRUE)]",
-      "poke 2 r2c1 4000",
-      "poke 2 r2c2 A B",
-      "execute 1 [SELECT(\"R2C1:R2C2\")]",
-      "execute 1 [FONT.PROPERTIES(,,,,,,,,,1)]",
-      "execute 1 [PATTERNS(1,0,37,TRUE)]",
       // The empty cell pokes nothing; x stays in column 2.
-      "poke 2 r3c2 x",
-      "execute 1 [SELECT(\"R3C1:R3C2\")]",
-      "execute 1 [FONT.PROPERTIES(,,,,,,,,,1)]",
-      "execute 1 [PATTERNS(1,0,37,TRUE)]",
-      "execute 1 [SELECT(\"R1C1:R3C2\")]",
-      "execute 1 [BORDER(2,1,1,1,1,,,,,,0)]",
+      "poke 2 r1c1:r3c2 item\ttext\r\n4000\tA B\r\n\tx\r\n",
+      "execute 1 [SELECT(\"R1C1:R1C2\")][FONT.PROPERTIES(,\"Bold\",,,,,,,,2)]"
+      "[PATTERNS(1,0,11,TRUE)]"
+      "[SELECT(\"R2C1:R2C2\")][FONT.PROPERTIES(,,,,,,,,,1)][PATTERNS(1,0,37,TRUE)]"
+      "[SELECT(\"R3C1:R3C2\")][FONT.PROPERTIES(,,,,,,,,,1)][PATTERNS(1,0,37,TRUE)]"
+      "[SELECT(\"R1C1:R3C2\")][BORDER(2,1,1,1,1,,,,,,0)]",
       "execute 1 [SELECT(\"R1C1:R3C2\")]",
       "execute 1 [COLUMN.WIDTH(,,,3)]",
       "execute 1 [SELECT(\"R1C1\")]",
@@ -111,11 +104,15 @@ TEST(ExcelConversation, BlocksAndPlainRows) {
   h.job.formatted = true;
   ASSERT_EQ(run_excel_export(h.link, h.job, h.waits, h.progress), "");
   std::vector<std::string> borders;
-  for (std::size_t i = 1; i < h.link.log.size(); ++i)
-    if (h.link.log[i] == "execute 1 [BORDER(2,1,1,1,1,,,,,,0)]")
-      borders.push_back(h.link.log[i - 1]);
-  EXPECT_EQ(borders, (std::vector<std::string>{"execute 1 [SELECT(\"R1C1:R2C1\")]",
-                                               "execute 1 [SELECT(\"R3C1:R4C3\")]"}));
+  const std::string border = std::string(kBorders);
+  for (const std::string& entry : h.link.log)
+    for (std::size_t at = entry.find(border); at != std::string::npos;
+         at = entry.find(border, at + 1)) {
+      const std::size_t select = entry.rfind("[SELECT(", at);
+      borders.push_back(entry.substr(select, at - select));
+    }
+  EXPECT_EQ(borders,
+            (std::vector<std::string>{"[SELECT(\"R1C1:R2C1\")]", "[SELECT(\"R3C1:R4C3\")]"}));
 
   // Unformatted Basic rows: pokes and the closing commands only.
   Harness plain;
@@ -126,9 +123,7 @@ TEST(ExcelConversation, BlocksAndPlainRows) {
                                              "execute 1 [NEW(5)]",
                                              "connect Excel Sheet1",
                                              "execute 1 [app.minimize()]",
-                                             "poke 2 r1c2 Heading",
-                                             "poke 2 r2c1 North",
-                                             "poke 2 r2c2 4000",
+                                             "poke 2 r1c1:r2c2 \tHeading\r\nNorth\t4000\r\n",
                                              "execute 1 [SELECT(\"R1C1:R2C2\")]",
                                              "execute 1 [COLUMN.WIDTH(,,,3)]",
                                              "execute 1 [SELECT(\"R1C1\")]",
@@ -136,6 +131,46 @@ TEST(ExcelConversation, BlocksAndPlainRows) {
                                              "disconnect 2",
                                              "disconnect 1"};
   EXPECT_EQ(plain.link.log, expected);
+}
+
+TEST(ExcelConversation, RowsTravelInBlocksOfBoundedSize) {
+  struct Case {
+    const char* name;
+    std::string rows;
+    std::vector<std::string> pokes;  // item and the number of bytes poked
+  };
+  std::string many, wide;
+  for (int i = 1; i <= 600; ++i)
+    many += "<" + std::to_string(i) + ">\n";
+  for (int i = 1; i <= 300; ++i)
+    wide += "<" + std::string(511, 'w') + ">\n";
+  const Case cases[] = {
+      {"rows", many, {"r1c1:r256c1", "r257c1:r512c1", "r513c1:r600c1"}},
+      // Long lines: the block ends at its bytes before its rows.
+      {"bytes", wide, {"r1c1:r128c1", "r129c1:r256c1", "r257c1:r300c1"}},
+      // A tab would split its cell: that cell goes alone, after its block.
+      {"tab", "<a><b\tc><d>\n", {"r1c1:r1c3", "r1c2"}},
+      // Rows without cells keep their place in the block.
+      {"empty rows", "<x>\n<><>\n\n<y>\n", {"r1c1:r4c1"}},
+      {"no cells", "<>\n\n", {}},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.job.row_path = h.dir.write("rows.txt", c.rows);
+    h.job.formatted = false;
+    ASSERT_EQ(run_excel_export(h.link, h.job, h.waits, h.progress), "") << c.name;
+    std::vector<std::string> pokes;
+    for (const std::string& entry : h.link.log)
+      if (entry.rfind("poke 2 ", 0) == 0) pokes.push_back(entry.substr(7, entry.find(' ', 7) - 7));
+    EXPECT_EQ(pokes, c.pokes) << c.name;
+    EXPECT_EQ(h.progress.rows, std::count(c.rows.begin(), c.rows.end(), '\n')) << c.name;
+  }
+  Harness h;
+  h.job.row_path = h.dir.write("rows.txt", "<a><b\tc><d>\n<x>\n<><>\n\n<y>\n");
+  h.job.formatted = false;
+  ASSERT_EQ(run_excel_export(h.link, h.job, h.waits, h.progress), "");
+  EXPECT_EQ(h.link.log[4], "poke 2 r1c1:r5c3 a\t\td\r\nx\r\n\r\n\r\ny\r\n");
+  EXPECT_EQ(h.link.log[5], "poke 2 r1c2 b\tc");
 }
 
 TEST(ExcelConversation, StartsTheProgramAndRetries) {
