@@ -217,6 +217,54 @@ TEST(HostBytes, ProgrammedKeyStrings) {
   }
 }
 
+// A login dialogue that watches every byte: the interpreter then takes each
+// byte on its own, the way every byte went before runs of text were written
+// in one go.
+class WatchingLogin : public LoginWatch {
+ public:
+  bool watching() const override { return true; }
+  void received_escape() override {}
+  void received_byte(std::uint8_t) override {}
+  void block_received() override {}
+};
+
+// Runs of plain text land in the cells exactly as byte by byte: attributes,
+// field and button runs, line drawing, the last column's wrap, scrolling,
+// 132 columns, insert mode and GUI mode in the middle of a run.
+TEST(HostBytes, TextRunsLandAsByteByByte) {
+  std::string long_lines;
+  for (int i = 0; i < 30; ++i)
+    long_lines += std::string(85, static_cast<char>('A' + i % 26)) + "\r\n";
+  const std::string cases[] = {
+      long_lines,
+      "plain " ESC "G4reverse " ESC "g40field" ESC "g00 after" ESC "H\x02lqqk" ESC "H\x03 end",
+      ESC "e/" ESC "e;" + std::string(140, 'w') + "\r\nnext",
+      std::string(79, 'x') + "yz" + ESC "=  " + "top",
+      "abc" ESC "q" "INS" ESC "r" "def\tg\x08h",
+      ESC "mpi1P3F\r" "back to text at once",
+      ESC "g82OK" ESC "g00" + std::string(200, '.'),
+  };
+  for (const std::string& input : cases) {
+    Terminal whole;
+    whole.feed(input);
+    Terminal single;
+    WatchingLogin login;
+    single.in.ui.login = &login;
+    for (char c : input)
+      single.feed(std::string_view(&c, 1));
+    SCOPED_TRACE(input.substr(0, 40));
+    const CharPage& a = whole.page();
+    const CharPage& b = single.page();
+    for (int r = 0; r < a.rows(); ++r)
+      for (int col = 0; col < CharPage::kCapacity; ++col)
+        ASSERT_EQ(a.cell(r, col), b.cell(r, col)) << "cell " << r << "," << col;
+    EXPECT_EQ(a.cursor_row(), b.cursor_row());
+    EXPECT_EQ(a.cursor_column(), b.cursor_column());
+    EXPECT_EQ(a.columns(), b.columns());
+    EXPECT_EQ(whole.replies, single.replies);
+  }
+}
+
 TEST(HostBytes, LocalTextClearsTheRestOfTheLineAtALineFeed) {
   CharPage p;
   p.put_string("abcdefgh");
