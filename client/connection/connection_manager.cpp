@@ -456,8 +456,8 @@ bool ConnectionManager::process_step(bool read_event) {
       if (in.empty() || in.size() == before || engine_.failed()) break;
     }
     if (!ok || fd_ < 0) break;
-    read_event = tls_.pending() ||
-                 (got > 0 && in.empty() && std::chrono::steady_clock::now() - started < kStepBudget);
+    read_event = tls_.pending() || (got > 0 && in.empty() &&
+                                    std::chrono::steady_clock::now() - started < kStepBudget);
   } while (read_event);
   if (ui_.refresh_terminal) ui_.refresh_terminal();
   --step_depth_;

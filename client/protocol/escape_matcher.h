@@ -17,9 +17,10 @@ class EscapeMatcher {
   // is then fed like every other byte.
   void start(const EscapeTable& table, EscapeTable::Range group) {
     table_ = &table;
-    lead_ = group.low <= group.high
-                ? static_cast<int>(static_cast<std::uint8_t>(table.entries()[group.low].sequence[0]))
-                : -1;
+    lead_ =
+        group.low <= group.high
+            ? static_cast<int>(static_cast<std::uint8_t>(table.entries()[group.low].sequence[0]))
+            : -1;
     state_ = 0;
     matched_ = 0;
   }

@@ -368,8 +368,8 @@ void EscapeTable::build_transitions() {
     const std::string_view s = entries_[i].sequence;
     int state = 0;
     for (std::size_t n = 0; n < s.size() && state >= 0; ++n) {
-      std::int16_t& slot = transitions_[static_cast<std::size_t>(state) * 256 +
-                                        static_cast<std::uint8_t>(s[n])];
+      std::int16_t& slot =
+          transitions_[static_cast<std::size_t>(state) * 256 + static_cast<std::uint8_t>(s[n])];
       if (slot < 0) break;  // a shorter entry ends here already
       if (n + 1 == s.size()) {
         if (slot == 0) slot = static_cast<std::int16_t>(-static_cast<int>(i) - 1);

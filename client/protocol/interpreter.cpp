@@ -84,12 +84,14 @@ void Interpreter::feed(const std::uint8_t* data, std::size_t count) {
   position_ = 0;
   while (position_ < block_length_) {
     if (plain_text_goes_to_page()) {
-      // Runs of printable bytes go to the page in one call; what needs a
-      // decision per byte (a sequence, GUI or insert mode, slave printing,
-      // the login dialogue) takes the byte loop.
+      // Runs of printable bytes go to the page (and an open login dialogue)
+      // in one call; what needs a decision per byte (a sequence, GUI or
+      // insert mode, slave printing) takes the byte loop.
       const std::size_t end = printable_run_end(block_, position_, block_length_);
       if (end > position_) {
         page().put_text(block_ + position_, end - position_);
+        if (ui.login && ui.login->watching())
+          ui.login->received_text(block_ + position_, end - position_);
         screen_touched = true;
         position_ = end;
         if (position_ == block_length_) break;
@@ -135,8 +137,7 @@ void Interpreter::process(std::uint8_t b) {
 }
 
 bool Interpreter::plain_text_goes_to_page() const {
-  return !byte_hook && !monitor_mode && !gui_mode && !insert_mode && !printing.active() &&
-         !(ui.login && ui.login->watching());
+  return !byte_hook && !monitor_mode && !gui_mode && !insert_mode && !printing.active();
 }
 
 void Interpreter::display(std::uint8_t b) {

@@ -217,20 +217,16 @@ TEST(HostBytes, ProgrammedKeyStrings) {
   }
 }
 
-// A login dialogue that watches every byte: the interpreter then takes each
-// byte on its own, the way every byte went before runs of text were written
-// in one go.
+// A login dialogue that watches every byte and keeps what it was given.
 class WatchingLogin : public LoginWatch {
  public:
   bool watching() const override { return true; }
-  void received_escape() override {}
-  void received_byte(std::uint8_t) override {}
+  void received_escape() override { seen += "<ESC>"; }
+  void received_byte(std::uint8_t b) override { seen += static_cast<char>(b); }
   void block_received() override {}
+  std::string seen;
 };
 
-// Runs of plain text land in the cells exactly as byte by byte: attributes,
-// field and button runs, line drawing, the last column's wrap, scrolling,
-// 132 columns, insert mode and GUI mode in the middle of a run.
 TEST(HostBytes, TextRunsLandAsByteByByte) {
   std::string long_lines;
   for (int i = 0; i < 30; ++i)
@@ -240,12 +236,20 @@ TEST(HostBytes, TextRunsLandAsByteByByte) {
       "plain " ESC "G4reverse " ESC "g40field" ESC "g00 after" ESC "H\x02lqqk" ESC "H\x03 end",
       ESC "e/" ESC "e;" + std::string(140, 'w') + "\r\nnext",
       std::string(79, 'x') + "yz" + ESC "=  " + "top",
-      "abc" ESC "q" "INS" ESC "r" "def\tg\x08h",
-      ESC "mpi1P3F\r" "back to text at once",
+      "abc" ESC
+      "q"
+      "INS" ESC
+      "r"
+      "def\tg\x08h",
+      ESC
+      "mpi1P3F\r"
+      "back to text at once",
       ESC "g82OK" ESC "g00" + std::string(200, '.'),
   };
   for (const std::string& input : cases) {
     Terminal whole;
+    WatchingLogin whole_login;
+    whole.in.ui.login = &whole_login;
     whole.feed(input);
     Terminal single;
     WatchingLogin login;
@@ -262,6 +266,7 @@ TEST(HostBytes, TextRunsLandAsByteByByte) {
     EXPECT_EQ(a.cursor_column(), b.cursor_column());
     EXPECT_EQ(a.columns(), b.columns());
     EXPECT_EQ(whole.replies, single.replies);
+    EXPECT_EQ(whole_login.seen, login.seen);
   }
 }
 
