@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "client/protocol/handlers.h"
 #include "client/protocol/session_trace.h"
 #include "client/settings/client_texts.h"
 #include "client/terminal/char_screen.h"
@@ -96,6 +97,10 @@ void Interpreter::feed(const std::uint8_t* data, std::size_t count) {
         position_ = end;
         if (position_ == block_length_) break;
       }
+    } else if (byte_hook && !printing.active() && handlers::reading_gui_string(*this)) {
+      position_ +=
+          handlers::take_gui_string_run(*this, block_ + position_, block_length_ - position_);
+      if (position_ == block_length_) break;
     }
     process(block_[position_++]);
   }
