@@ -30,18 +30,21 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     return false;
   const qint64 now = clock_.elapsed();
   const qint64 since_paint = now - last_paint_ms_;
-  if (now - last_data_ms_ < kBurstMs && since_paint >= 0 && since_paint < kFrameMs) {
-    QWidget* window = static_cast<QWidget*>(watched);
-    if (std::find(held_.begin(), held_.end(), window) == held_.end()) held_.emplace_back(window);
-    if (!timer_.isActive()) timer_.start(static_cast<int>(kFrameMs - since_paint));
-    return true;
+  if (now - last_data_ms_ >= kBurstMs) {
+    gap_ms_ = kFrameMs;
+    last_paint_ms_ = now;
+    return false;
   }
-  last_paint_ms_ = now;
-  return false;
+  // During a stream every repaint goes through the timer, which measures it.
+  QWidget* window = static_cast<QWidget*>(watched);
+  if (std::find(held_.begin(), held_.end(), window) == held_.end()) held_.emplace_back(window);
+  if (!timer_.isActive())
+    timer_.start(static_cast<int>(std::clamp<qint64>(gap_ms_ - since_paint, 0, gap_ms_)));
+  return true;
 }
 
 void FramePacer::release() {
-  last_paint_ms_ = clock_.elapsed();
+  const qint64 start = clock_.elapsed();
   std::vector<QPointer<QWidget>> held;
   held.swap(held_);
   releasing_ = true;
@@ -51,6 +54,8 @@ void FramePacer::release() {
     QCoreApplication::sendEvent(window, &request);
   }
   releasing_ = false;
+  last_paint_ms_ = clock_.elapsed();
+  gap_ms_ = std::max<qint64>(kFrameMs, kPaintShare * (last_paint_ms_ - start));
 }
 
 }  // namespace veslink

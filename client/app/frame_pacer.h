@@ -17,8 +17,11 @@ namespace veslink {
 
 class FramePacer : public QObject {
  public:
-  // One frame of a 60 Hz screen.
+  // One frame of a 60 Hz screen: the shortest time between repaints.
   static constexpr int kFrameMs = 16;
+  // Repaints take at most about a quarter of the time while data streams in:
+  // on a busy machine a slow repaint leaves more time before the next one.
+  static constexpr int kPaintShare = 4;
   // Pacing lasts this long after the last host data; otherwise every repaint
   // goes through at once (keys, clicks, dialogs).
   static constexpr int kBurstMs = 100;
@@ -39,6 +42,7 @@ class FramePacer : public QObject {
   QElapsedTimer clock_;
   qint64 last_data_ms_ = -1000000;
   qint64 last_paint_ms_ = -1000000;
+  qint64 gap_ms_ = kFrameMs;  // the time the last repaint asks to keep
   QTimer timer_;
   std::vector<QPointer<QWidget>> held_;
   bool releasing_ = false;
