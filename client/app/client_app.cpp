@@ -231,7 +231,10 @@ void ClientApp::client_init() {
 
 bool ClientApp::create_connection() {
   ConnectionUi ui;
+  // While host data keeps coming, the windows repaint once per frame.
+  frame_pacer_ = std::make_unique<FramePacer>();
   ui.host_data_in = [this](const std::uint8_t* data, std::size_t n) {
+    frame_pacer_->data_arrived();
     session_->interpreter.feed(data, n);
   };
   // The keep-alive notice goes to the host as a key of the running wait, so

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/app/client_session.h"
+#include "client/app/frame_pacer.h"
 #include "client/app/new_session.h"
 #include "client/app/update_check.h"
 #include "client/connection/serial_events.h"
@@ -179,6 +180,7 @@ class ClientApp : public QObject {
   std::unique_ptr<QtGridUi> grid_ui_;  // after the layer: goes first
   std::unique_ptr<NavigationUi> navigation_;
   std::unique_ptr<ConnectionManager> connection_;
+  std::unique_ptr<FramePacer> frame_pacer_;
   std::unique_ptr<vestra::spooler::PrintSpooler> spooler_ =
       std::make_unique<vestra::spooler::CupsSpooler>();
   std::unique_ptr<QtJobTimer> job_timer_;

@@ -26,6 +26,9 @@ class OpenLoginWatch : public LoginWatch {
   bool watching() const override { return dialogue_ && dialogue_->login_active() != 0; }
   void received_escape() override { dialogue_->received_escape(); }
   void received_byte(std::uint8_t byte) override { dialogue_->received_byte(byte); }
+  void received_text(const std::uint8_t* text, std::size_t count) override {
+    dialogue_->received_text(text, count);
+  }
   void block_received() override {
     if (dialogue_) dialogue_->block_received();
   }

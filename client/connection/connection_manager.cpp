@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "client/connection/host_address.h"
 #include "client/settings/client_texts.h"
@@ -28,7 +29,9 @@ constexpr int kWriteEvent = 2;
 constexpr int kUrgentEvent = 4;
 constexpr int kCloseEvent = 32;
 constexpr int kSerialEvent = -2;
-constexpr std::size_t kSendPiece = 512;
+// One step takes in everything the socket has, but lets the windows have
+// their turn after this long: a host that never pauses must not freeze them.
+constexpr auto kStepBudget = std::chrono::milliseconds(12);
 constexpr std::size_t kSendRoom = 10;
 
 bool would_block(int error) {
@@ -354,9 +357,9 @@ void ConnectionManager::poll_connection(int event) {
   // just before the urgent byte. Discarding starts while the Data Mark is
   // still ahead (so the stale bytes before it are dropped, not shown), and a
   // late urgent notice after the mark was read starts nothing (it would drop
-  // every later byte, as no further mark comes to end it).
-  if ((event & (kUrgentEvent | kReadEvent)) && urgent_data_pending().pending)
-    engine_.urgent_data_arrived();
+  // every later byte, as no further mark comes to end it). Before each read
+  // the step asks the socket again.
+  if ((event & kUrgentEvent) && urgent_data_pending().pending) engine_.urgent_data_arrived();
   if (!process_step(event & kReadEvent)) connection_lost();
 }
 
@@ -367,6 +370,9 @@ int ConnectionManager::read_socket() {
     schedule_step();
     return 0;
   }
+  // An empty ring starts over at its beginning, so the read gets the whole
+  // ring rather than the piece left before the wrap.
+  in.clear();
   const std::span<std::uint8_t> room = in.free_segment();
   if (room.empty()) return 0;
   long n;
@@ -387,8 +393,10 @@ int ConnectionManager::read_socket() {
 bool ConnectionManager::flush_network_output() {
   ByteRing& out = engine_.network_output();
   while (!out.empty() && fd_ >= 0) {
+    // The whole filled segment at once: the replies of a step leave in one
+    // send rather than in small pieces.
     const std::span<const std::uint8_t> piece = out.filled_segment();
-    const std::size_t n = std::min(piece.size(), kSendPiece);
+    const std::size_t n = piece.size();
     long sent;
     if (tls_.active()) {
       sent = tls_.write(piece.data(), n);
@@ -415,27 +423,45 @@ bool ConnectionManager::flush_network_output() {
 bool ConnectionManager::process_step(bool read_event) {
   ++step_depth_;
   bool ok = true;
+  const auto started = std::chrono::steady_clock::now();
+  ByteRing& in = engine_.network_input();
   do {
-    if (read_event && read_socket() < 0) {
-      ok = false;
-      break;
+    int got = 0;
+    if (read_event) {
+      // A read stops just before urgent data: a mark that has come since the
+      // last read starts discarding before the bytes ahead of it are shown.
+      if (urgent_data_pending().pending) engine_.urgent_data_arrived();
+      got = read_socket();
+      if (got < 0) {
+        ok = false;
+        break;
+      }
     }
     engine_.run_sender();
-    engine_.run_receiver();
-    engine_.flush_host_data([this](const std::uint8_t* data, std::size_t n) {
-      if (ui_.host_data_in) ui_.host_data_in(data, n);
-    });
-    if (ui_.refresh_terminal) ui_.refresh_terminal();
-    if (fd_ < 0) break;  // the interpreter closed the connection meanwhile
-    if (!flush_network_output()) {
-      ok = false;
-      break;
+    // The host-data ring is smaller than the input ring: it is handed on and
+    // the receiver goes on until the input is taken in, within this step.
+    while (true) {
+      const std::size_t before = in.size();
+      engine_.run_receiver();
+      engine_.flush_host_data([this](const std::uint8_t* data, std::size_t n) {
+        if (ui_.host_data_in) ui_.host_data_in(data, n);
+      });
+      if (fd_ < 0) break;  // the interpreter closed the connection meanwhile
+      if (!flush_network_output()) {
+        ok = false;
+        break;
+      }
+      // Stuck (a nested step while the outer one hands bytes on, or waiting
+      // for output room) or done: the next step goes on.
+      if (in.empty() || in.size() == before || engine_.failed()) break;
     }
-    read_event = tls_.pending();
+    if (!ok || fd_ < 0) break;
+    read_event = tls_.pending() || (got > 0 && in.empty() &&
+                                    std::chrono::steady_clock::now() - started < kStepBudget);
   } while (read_event);
+  if (ui_.refresh_terminal) ui_.refresh_terminal();
   --step_depth_;
   if (ok && fd_ >= 0) {
-    ByteRing& in = engine_.network_input();
     if (read_notifier_) read_notifier_->setEnabled(in.empty());
     if (!in.empty() && !engine_.waiting_for_output_room()) schedule_step();
   }

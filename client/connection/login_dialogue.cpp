@@ -57,6 +57,22 @@ void LoginDialogue::received_byte(std::uint8_t byte) {
   if (byte > 0x20 && byte != 0x7F) ++printable_count_;
 }
 
+void LoginDialogue::received_text(const std::uint8_t* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (text[i] > 0x20 && text[i] != 0x7F) ++printable_count_;
+  // Only the last bytes of a long run stay in the window.
+  if (count > kWindowSize) {
+    text += count - kWindowSize;
+    count = kWindowSize;
+  }
+  std::memmove(window_.data(), window_.data() + count, kWindowSize - count);
+  char* out = window_.data() + kWindowSize - count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t b = text[i];
+    out[i] = static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+  }
+}
+
 void LoginDialogue::received_escape() {
   if (login_active_ != 1) return;
   if (deciding_) {

@@ -63,6 +63,8 @@ class LoginDialogue {
   // The interpreter's hooks, for every received byte while login_active() != 0
   // and after each received block.
   void received_byte(std::uint8_t byte);
+  // The same for each byte of a run of printable bytes, the window moved once.
+  void received_text(const std::uint8_t* text, std::size_t count);
   void received_escape();
   void block_received();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "client/connection/telnet_codes.h"
 
@@ -141,11 +142,16 @@ std::size_t TelnetEngine::receive_segment(const std::uint8_t* p, std::size_t n) 
           }
           break;
         }
-        // A run of plain bytes goes over in one copy.
+        // A run of plain bytes goes over in one copy; it ends before the
+        // next IAC or (under the CR rule) CR, found a word at a time.
         const std::size_t limit = std::min(n, i + (host_data_.free() - kRingMargin));
-        std::size_t j = i + 1;
-        while (j < limit && p[j] != kIac && !(cr_rule && p[j] == '\r'))
-          ++j;
+        std::size_t j = limit;
+        if (cr_rule) {
+          if (const void* cr = std::memchr(p + i + 1, '\r', limit - i - 1))
+            j = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - p);
+        }
+        if (const void* iac = std::memchr(p + i + 1, kIac, j - i - 1))
+          j = static_cast<std::size_t>(static_cast<const std::uint8_t*>(iac) - p);
         output(p + i, j - i);
         i = j;
         break;

@@ -1,7 +1,6 @@
-// The matcher: follows one sequence through the sorted EscapeTable, one
-// binary search per byte within the candidate range that the bytes so far
-// have left. It keeps its state between bytes, so a sequence may arrive
-// split across any number of blocks.
+// The matcher: follows one sequence through the EscapeTable's transition
+// table, one look-up per byte. It keeps its state between bytes, so a
+// sequence may arrive split across any number of blocks.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +17,19 @@ class EscapeMatcher {
   // is then fed like every other byte.
   void start(const EscapeTable& table, EscapeTable::Range group) {
     table_ = &table;
-    low_ = group.low;
-    high_ = group.high;
+    lead_ =
+        group.low <= group.high
+            ? static_cast<int>(static_cast<std::uint8_t>(table.entries()[group.low].sequence[0]))
+            : -1;
+    state_ = 0;
+    matched_ = 0;
+  }
+
+  // The same for the group of `lead`, known to start a sequence.
+  void begin(const EscapeTable& table, std::uint8_t lead) {
+    table_ = &table;
+    lead_ = lead;
+    state_ = 0;
     matched_ = 0;
   }
 
@@ -31,8 +41,8 @@ class EscapeMatcher {
 
  private:
   const EscapeTable* table_ = nullptr;
-  int low_ = 0;
-  int high_ = -1;
+  int lead_ = -1;  // the group's lead byte; -1 for an empty group
+  int state_ = 0;
   int matched_ = 0;
 };
 

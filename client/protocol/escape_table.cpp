@@ -354,8 +354,34 @@ bool EscapeTable::build(std::span<const EscapeEntry> entries, std::string& error
     }
     leads_[lead_count_++] = Lead{lead, static_cast<std::uint16_t>(i)};
   }
+  build_transitions();
   error.clear();
   return true;
+}
+
+void EscapeTable::build_transitions() {
+  transitions_.assign(256, 0);
+  int states = 1;
+  // In sorted order, so of two entries where one is the other's prefix (or
+  // the same sequence twice) the first, as the search found it, wins.
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::string_view s = entries_[i].sequence;
+    int state = 0;
+    for (std::size_t n = 0; n < s.size() && state >= 0; ++n) {
+      std::int16_t& slot =
+          transitions_[static_cast<std::size_t>(state) * 256 + static_cast<std::uint8_t>(s[n])];
+      if (slot < 0) break;  // a shorter entry ends here already
+      if (n + 1 == s.size()) {
+        if (slot == 0) slot = static_cast<std::int16_t>(-static_cast<int>(i) - 1);
+        break;
+      }
+      if (slot == 0) {
+        slot = static_cast<std::int16_t>(states++);
+        transitions_.resize(static_cast<std::size_t>(states) * 256, 0);
+      }
+      state = slot;
+    }
+  }
 }
 
 const EscapeTable& escape_table() {

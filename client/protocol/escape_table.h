@@ -1,8 +1,8 @@
 // The EscapeTable: every control sequence the host may send, as data (the
 // sequence bytes, the kind of entry, its handler or the variable it sets),
 // sorted once at start-up, with the LeadIndex that finds the group of
-// entries sharing a first byte. The matcher searches it; nothing else
-// decides what a sequence means.
+// entries sharing a first byte, and the transition table the matcher walks
+// (one look-up per byte). Nothing else decides what a sequence means.
 #pragma once
 
 #include <cstddef>
@@ -60,8 +60,19 @@ class EscapeTable {
   };
 
   // Sorts the entries (bytes compared unsigned) and builds the LeadIndex in
-  // one pass; false with `error` set when a 33rd lead byte would be needed.
+  // one pass, then the transition table; false with `error` set when a 33rd
+  // lead byte would be needed.
   bool build(std::span<const EscapeEntry> entries, std::string& error);
+
+  // The transition table: a state is a sequence's prefix (0 the empty one);
+  // step(state, byte) is the longer prefix as a state (> 0), an entry ended
+  // by the byte as -(index + 1), or 0 when no entry goes on with it. Where
+  // one sequence is a prefix of another, the shorter one ends the match.
+  int step(int state, std::uint8_t byte) const {
+    return transitions_[static_cast<std::size_t>(state) * 256 + byte];
+  }
+  // True when `byte` starts a sequence (a single look-up).
+  bool starts_sequence(std::uint8_t byte) const { return step(0, byte) != 0; }
 
   const std::vector<EscapeEntry>& entries() const { return entries_; }
   std::span<const Lead> leads() const { return {leads_, lead_count_}; }
@@ -77,7 +88,10 @@ class EscapeTable {
   }
 
  private:
+  void build_transitions();
+
   std::vector<EscapeEntry> entries_;
+  std::vector<std::int16_t> transitions_ = std::vector<std::int16_t>(256, 0);
   Lead leads_[kMaxLeads];
   std::size_t lead_count_ = 0;
 };

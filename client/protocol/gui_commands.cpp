@@ -166,6 +166,20 @@ void answer_as_missing(const GuiCall& call) {
 
 namespace handlers {
 
+bool reading_gui_string(const Interpreter& in) {
+  return in.byte_hook == gui_param_hook && in.params.string_mode != StringMode::None;
+}
+
+std::size_t take_gui_string_run(Interpreter& in, const std::uint8_t* data, std::size_t count) {
+  // CR ends the string, LF becomes CR LF and NUL is dropped: those take the
+  // byte loop.
+  std::size_t n = 0;
+  while (n < count && data[n] != '\r' && data[n] != '\n' && data[n] != 0)
+    ++n;
+  in.message_buffer.append_run(reinterpret_cast<const char*>(data), n);
+  return n;
+}
+
 void start_gui_command(Interpreter& in, GuiCommandId id) {
   in.begin_command();
   in.pending_command = id;

@@ -69,6 +69,13 @@ void confirmation_box(Interpreter&, std::uint8_t);  // ESC vC
 
 // ESC m commands (gui_commands.cpp): read the parameters, then run.
 void start_gui_command(Interpreter& in, GuiCommandId id);
+// The string of a GUI command being read: a run of its bytes up to the next
+// CR, LF or NUL goes into the message buffer at once. reading_gui_string
+// says whether the interpreter is there; take_gui_string_run returns how
+// many bytes it took.
+bool reading_gui_string(const Interpreter& in);
+std::size_t take_gui_string_run(Interpreter& in, const std::uint8_t* data, std::size_t count);
+
 template <GuiCommandId Id>
 void gui_command(Interpreter& in, std::uint8_t) {
   start_gui_command(in, Id);

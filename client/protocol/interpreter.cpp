@@ -2,8 +2,10 @@
 // interpreter's start-up.
 #include "client/protocol/interpreter.h"
 
+#include <cstring>
 #include <new>
 
+#include "client/protocol/handlers.h"
 #include "client/protocol/session_trace.h"
 #include "client/settings/client_texts.h"
 #include "client/terminal/char_screen.h"
@@ -16,7 +18,27 @@ namespace {
 constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kEscapeGlyph = 0x9B;  // how monitor mode shows an ESC
 
-// The matcher as byte hook: one binary search per byte of a sequence.
+// The end of the run of printable bytes (0x20-0x7E) that starts at `from`:
+// eight bytes at a time while none of them is a control byte or above 0x7E.
+std::size_t printable_run_end(const std::uint8_t* data, std::size_t from, std::size_t to) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = from;
+  while (i + 8 <= to) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    // A high bit in any byte: below 0x20, above 0x7E, or 0x80 and more.
+    const std::uint64_t below = word - kOnes * 0x20;
+    const std::uint64_t above = word + kOnes * (0x7F - 0x7E);
+    if (((below | above | word) & kHigh) != 0) break;
+    i += 8;
+  }
+  while (i < to && data[i] >= 0x20 && data[i] <= 0x7E)
+    ++i;
+  return i;
+}
+
+// The matcher as byte hook: one table look-up per byte of a sequence.
 void match_hook(Interpreter& in, std::uint8_t b) {
   const EscapeEntry* entry = nullptr;
   switch (in.matcher.feed(b, entry)) {
@@ -61,8 +83,27 @@ void Interpreter::feed(const std::uint8_t* data, std::size_t count) {
   block_ = data;
   block_length_ = count;
   position_ = 0;
-  while (position_ < block_length_)
+  while (position_ < block_length_) {
+    if (plain_text_goes_to_page()) {
+      // Runs of printable bytes go to the page (and an open login dialogue)
+      // in one call; what needs a decision per byte (a sequence, GUI or
+      // insert mode, slave printing) takes the byte loop.
+      const std::size_t end = printable_run_end(block_, position_, block_length_);
+      if (end > position_) {
+        page().put_text(block_ + position_, end - position_);
+        if (ui.login && ui.login->watching())
+          ui.login->received_text(block_ + position_, end - position_);
+        screen_touched = true;
+        position_ = end;
+        if (position_ == block_length_) break;
+      }
+    } else if (byte_hook && !printing.active() && handlers::reading_gui_string(*this)) {
+      position_ +=
+          handlers::take_gui_string_run(*this, block_ + position_, block_length_ - position_);
+      if (position_ == block_length_) break;
+    }
     process(block_[position_++]);
+  }
   block_ = nullptr;
   block_length_ = 0;
   position_ = 0;
@@ -89,9 +130,8 @@ void Interpreter::process(std::uint8_t b) {
       if (ui.login && ui.login->watching()) ui.login->received_escape();
     }
     const EscapeTable& table = escape_table();
-    const EscapeTable::Range group = table.lead_group(b);
-    if (group.low <= group.high) {
-      matcher.start(table, group);
+    if (table.starts_sequence(b)) {
+      matcher.begin(table, b);
       byte_hook = match_hook;
       match_hook(*this, b);
       return;
@@ -99,6 +139,10 @@ void Interpreter::process(std::uint8_t b) {
   }
   // 6: the character screen.
   display(b);
+}
+
+bool Interpreter::plain_text_goes_to_page() const {
+  return !byte_hook && !monitor_mode && !gui_mode && !insert_mode && !printing.active();
 }
 
 void Interpreter::display(std::uint8_t b) {

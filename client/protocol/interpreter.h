@@ -117,6 +117,8 @@ class Interpreter {
 
  private:
   void process(std::uint8_t byte);
+  // Printable bytes would go straight to the page, one like the other.
+  bool plain_text_goes_to_page() const;
   void display(std::uint8_t byte);
   void monitor(std::uint8_t byte);
   void end_of_block();

@@ -20,6 +20,11 @@ class LoginWatch {
   virtual bool watching() const = 0;
   virtual void received_escape() = 0;
   virtual void received_byte(std::uint8_t byte) = 0;
+  // A run of printable bytes, each as received_byte would take it.
+  virtual void received_text(const std::uint8_t* text, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+      received_byte(text[i]);
+  }
   // After every block, watching or not: the dialogue's time limits run on it.
   virtual void block_received() = 0;
 };

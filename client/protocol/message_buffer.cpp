@@ -1,6 +1,8 @@
 // Growth of the shared message buffer.
 #include "client/protocol/message_buffer.h"
 
+#include <cstring>
+#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -27,6 +29,27 @@ bool MessageBuffer::append(char byte) {
     }
   }
   bytes_[length_++] = byte;
+  return true;
+}
+
+bool MessageBuffer::append_run(const char* bytes, std::size_t count) {
+  // Appending them one by one grows until the last leaves two bytes free.
+  std::size_t size = bytes_.size();
+  while (size - length_ < count + 2)
+    size += kStep;
+  if (size != bytes_.size()) {
+    try {
+      bytes_.resize(size, '\0');
+    } catch (const std::exception&) {
+      // One at a time, so that those that fit are kept as before.
+      bool all = true;
+      for (std::size_t i = 0; i < count; ++i)
+        all = append(bytes[i]) && all;
+      return all;
+    }
+  }
+  std::memcpy(bytes_.data() + length_, bytes, count);
+  length_ += count;
   return true;
 }
 

@@ -21,6 +21,8 @@ class MessageBuffer {
   // Appends one byte, growing first when fewer than 2 bytes would stay free;
   // false when the buffer cannot grow (the byte is dropped).
   bool append(char byte);
+  // append() for each of `count` bytes, the buffer grown once.
+  bool append_run(const char* bytes, std::size_t count);
   // Appends without growing: false (dropped) once only the last byte, kept
   // for the terminating zero, is left.
   bool append_fixed(char byte);

@@ -121,8 +121,10 @@ std::uint8_t line_drawing_code(std::uint8_t letter) {
 }
 
 CharPage::CharPage() {
-  for (auto& row : cells_)
+  for (auto& row : storage_)
     row.fill(kBlank);
+  for (int r = 0; r < kRows; ++r)
+    row_of_[r] = static_cast<std::uint8_t>(r);
   first_changed_.fill(-1);
   last_changed_.fill(-1);
 }
@@ -142,7 +144,7 @@ void CharPage::change_columns(int columns) {
   }
   if (wanted == 132 && columns_ != 132) {
     close_attribute_run();
-    for (auto& row : cells_)
+    for (auto& row : storage_)
       std::fill(row.begin() + 80, row.end(), kBlank);
   }
   set_columns(wanted);
@@ -195,11 +197,6 @@ void CharPage::set_attribute(std::uint16_t attribute) {
   attribute_ = attribute;
 }
 
-void CharPage::mark(int row, int first, int last) {
-  if (first_changed_[row] < 0 || first < first_changed_[row]) first_changed_[row] = first;
-  if (last > last_changed_[row]) last_changed_[row] = last;
-}
-
 void CharPage::mark_rows_from(int row) {
   for (int r = row; r < kRows; ++r)
     mark_row(r);
@@ -229,11 +226,11 @@ void CharPage::store(std::uint16_t cell) {
       // The run was closed at the end of a block and goes on in the next
       // one: its end moves on, so a field reads the same however the host's
       // bytes were split.
-      cells_[run_row_][run_column_] &= static_cast<std::uint16_t>(~cell_bits::kRunEnd);
+      row_at(run_row_)[run_column_] &= static_cast<std::uint16_t>(~cell_bits::kRunEnd);
       mark(run_row_, run_column_, run_column_);
     }
   }
-  cells_[cursor_row_][cursor_column_] = cell;
+  row_at(cursor_row_)[cursor_column_] = cell;
   mark(cursor_row_, cursor_column_, cursor_column_);
   if (run_attribute(attribute)) {
     run_row_ = cursor_row_;
@@ -248,7 +245,7 @@ void CharPage::store(std::uint16_t cell) {
 
 void CharPage::close_attribute_run() {
   if (run_row_ < 0 || run_closed_) return;
-  cells_[run_row_][run_column_] |= cell_bits::kRunEnd;
+  row_at(run_row_)[run_column_] |= cell_bits::kRunEnd;
   mark(run_row_, run_column_, run_column_);
   run_closed_ = true;
 }
@@ -309,10 +306,31 @@ void CharPage::put_string(std::string_view text) {
     put_char(static_cast<std::uint16_t>(0xFF00 | static_cast<unsigned char>(c)));
 }
 
+void CharPage::put_text(const std::uint8_t* text, std::size_t count) {
+  while (count > 0) {
+    // Line drawing, field runs and the last column take the general way.
+    if ((attribute_ & (cell_bits::kGraphics | cell_bits::kField)) || run_row_ >= 0 ||
+        cursor_column_ + 1 >= columns_) {
+      put_char(static_cast<std::uint16_t>(0xFF00 | *text));
+      ++text;
+      --count;
+      continue;
+    }
+    const std::size_t n = std::min(count, static_cast<std::size_t>(columns_ - 1 - cursor_column_));
+    std::uint16_t* cell = row_at(cursor_row_).data() + cursor_column_;
+    for (std::size_t i = 0; i < n; ++i)
+      cell[i] = static_cast<std::uint16_t>(text[i] | attribute_);
+    mark(cursor_row_, cursor_column_, cursor_column_ + static_cast<int>(n) - 1);
+    cursor_column_ += static_cast<int>(n);
+    text += n;
+    count -= n;
+  }
+}
+
 void CharPage::insert_char() {
   close_attribute_run();
   run_row_ = -1;
-  auto& row = cells_[cursor_row_];
+  auto& row = row_at(cursor_row_);
   for (int c = columns_ - 1; c > cursor_column_; --c)
     row[c] = row[c - 1];
   row[cursor_column_] = kBlank;
@@ -322,7 +340,7 @@ void CharPage::insert_char() {
 void CharPage::delete_char() {
   close_attribute_run();
   run_row_ = -1;
-  auto& row = cells_[cursor_row_];
+  auto& row = row_at(cursor_row_);
   for (int c = cursor_column_; c + 1 < columns_; ++c)
     row[c] = row[c + 1];
   row[columns_ - 1] = kBlank;
@@ -349,7 +367,7 @@ void CharPage::clear_page() {
 void CharPage::clear_to_end_of_line() {
   if (run_row_ == cursor_row_ && run_column_ >= cursor_column_) run_row_ = -1;
   for (int c = cursor_column_; c < columns_; ++c)
-    cells_[cursor_row_][c] = kBlank;
+    row_at(cursor_row_)[c] = kBlank;
   mark(cursor_row_, cursor_column_, columns_ - 1);
 }
 
@@ -372,7 +390,7 @@ void CharPage::insert_line() {
   close_attribute_run();
   run_row_ = -1;
   for (int r = kRows - 1; r > cursor_row_; --r)
-    cells_[r] = cells_[r - 1];
+    row_at(r) = row_at(r - 1);
   blank_row(cursor_row_);
   mark_rows_from(cursor_row_);
 }
@@ -381,25 +399,26 @@ void CharPage::delete_line() {
   close_attribute_run();
   run_row_ = -1;
   for (int r = cursor_row_; r + 1 < kRows; ++r)
-    cells_[r] = cells_[r + 1];
+    row_at(r) = row_at(r + 1);
   blank_row(kRows - 1);
   mark_rows_from(cursor_row_);
 }
 
 void CharPage::scroll_up() {
   if (run_row_ >= 0) --run_row_;
-  for (int r = 1; r < kRows; ++r)
-    cells_[r - 1] = cells_[r];
+  std::rotate(row_of_.begin(), row_of_.begin() + 1, row_of_.end());
   blank_row(kRows - 1);
-  for (int r = 0; r < kRows; ++r)
-    mark_row(r);
+  // Every row changed, from its first column to its last in use.
+  first_changed_.fill(0);
+  for (int& last : last_changed_)
+    last = std::max(last, columns_ - 1);
 }
 
 std::string CharPage::row_text(int row) const {
   std::string text;
   text.reserve(columns_);
   for (int c = 0; c < columns_; ++c)
-    text += static_cast<char>(cells_[row][c] & 0xFF);
+    text += static_cast<char>(row_at(row)[c] & 0xFF);
   return text;
 }
 

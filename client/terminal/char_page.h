@@ -76,7 +76,7 @@ class CharPage {
     if (ch >= 0x20 && ch != 0x7F && (value >> 8 == 0xFF || value >> 8 == 0) &&
         !(attribute_ & (cell_bits::kGraphics | cell_bits::kField)) && run_row_ < 0 &&
         cursor_column_ + 1 < columns_) {
-      cells_[cursor_row_][cursor_column_] = static_cast<std::uint16_t>(ch | attribute_);
+      row_at(cursor_row_)[cursor_column_] = static_cast<std::uint16_t>(ch | attribute_);
       int& first = first_changed_[cursor_row_];
       if (first < 0 || cursor_column_ < first) first = cursor_column_;
       if (cursor_column_ > last_changed_[cursor_row_]) last_changed_[cursor_row_] = cursor_column_;
@@ -86,6 +86,9 @@ class CharPage {
     put_char_slow(value);
   }
   void put_string(std::string_view text);
+  // A run of plain printable bytes (0x20-0x7E), the same as put_char for
+  // each of them, with the cells of a line written in one loop.
+  void put_text(const std::uint8_t* text, std::size_t count);
   // One character drawn as a line-drawing character whatever the attribute.
   void put_graphic(std::uint8_t letter);
   // Shifts the rest of the line right by one blank at the cursor.
@@ -107,7 +110,7 @@ class CharPage {
   // Marks the last cell of a field or button run that is still open.
   void close_attribute_run();
 
-  std::uint16_t cell(int row, int column) const { return cells_[row][column]; }
+  std::uint16_t cell(int row, int column) const { return row_at(row)[column]; }
   // The row's text in use, one byte per cell (the low byte).
   std::string row_text(int row) const;
 
@@ -124,14 +127,23 @@ class CharPage {
 
  private:
   void put_char_slow(std::uint16_t value);
-  void mark(int row, int first, int last);
+  void mark(int row, int first, int last) {
+    if (first_changed_[row] < 0 || first < first_changed_[row]) first_changed_[row] = first;
+    if (last > last_changed_[row]) last_changed_[row] = last;
+  }
   void mark_row(int row) { mark(row, 0, columns_ - 1); }
   void mark_rows_from(int row);
   void line_feed(bool clear_rest);
   void store(std::uint16_t cell);
-  void blank_row(int row) { cells_[row].fill(kBlank); }
+  void blank_row(int row) { row_at(row).fill(kBlank); }
+  using Row = std::array<std::uint16_t, kCapacity>;
+  Row& row_at(int row) { return storage_[row_of_[row]]; }
+  const Row& row_at(int row) const { return storage_[row_of_[row]]; }
 
-  std::array<std::array<std::uint16_t, kCapacity>, kRows> cells_{};
+  // The rows in storage, and which of them shows on each row of the page:
+  // scrolling turns the map instead of copying every row up.
+  std::array<Row, kRows> storage_{};
+  std::array<std::uint8_t, kRows> row_of_{};
   int columns_ = 80;
   bool clears_on_width_change_ = true;
   int cursor_row_ = 0;

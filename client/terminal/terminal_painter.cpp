@@ -3,7 +3,9 @@
 #include "client/terminal/terminal_painter.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
@@ -44,7 +46,12 @@ class RowPainter {
         // font's own advance is the cell width; otherwise each character is
         // placed on its cell.
         one_call_(std::abs(QFontMetricsF(paint.font).horizontalAdvance(QLatin1Char('M')) -
-                           paint.cells.char_width) < 0.001) {}
+                           paint.cells.char_width) < 0.001) {
+    // Decorations are drawn by text calls only.
+    if (!one_call_ && paint.glyph_runs && !paint.font.underline() && !paint.font.strikeOut() &&
+        !paint.font.overline())
+      raw_font_ = QRawFont::fromFont(paint.font);
+  }
 
   void row(int r, int first_col, int last_col) {
     const int columns = page_.columns();
@@ -109,9 +116,35 @@ class RowPainter {
       p_.drawText(box.left(), baseline, text);
       return;
     }
+    if (ascii && glyph_run(first, baseline, text)) return;
     for (int i = 0; i < text.size(); ++i)
       if (text[i] != QLatin1Char(' '))
         p_.drawText((first + i) * g_.char_width, baseline, QString(text[i]));
+  }
+
+  // Each non-blank character's glyph on its own cell, all in one call; false
+  // when the font lacks a glyph (a text call finds the fallback font).
+  bool glyph_run(int first, int baseline, const QString& text) {
+    if (!raw_font_.isValid()) return false;
+    QList<quint32> glyphs = raw_font_.glyphIndexesForString(text);
+    if (glyphs.size() != text.size()) return false;
+    QList<QPointF> positions;
+    positions.reserve(text.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == QLatin1Char(' ')) continue;
+      if (glyphs[i] == 0) return false;
+      glyphs[kept++] = glyphs[i];
+      positions.append(QPointF((first + i) * g_.char_width, baseline));
+    }
+    if (kept == 0) return true;
+    glyphs.resize(kept);
+    QGlyphRun run;
+    run.setRawFont(raw_font_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p_.drawGlyphRun(QPointF(0, 0), run);
+    return true;
   }
 
   void line_cell(int r, int c, std::uint16_t cell) {
@@ -217,6 +250,7 @@ class RowPainter {
   QFontMetrics metrics_;
   int ascent_;
   bool one_call_;
+  QRawFont raw_font_;
 };
 
 void invert(QPainter& p, const QRect& rect) {

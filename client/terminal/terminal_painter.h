@@ -38,6 +38,9 @@ struct PagePaint {
   int pressed_column = -1;  // and any of its columns
   CaretShape caret = CaretShape::Hidden;
   QSize area;  // the whole window: what lies beyond the page is background
+  // Plain text placed cell by cell goes out as one run of the font's glyphs
+  // instead of one text call per character (same glyphs, same places).
+  bool glyph_runs = true;
 };
 
 // Paints what lies in `region` (window pixels).

@@ -227,5 +227,33 @@ TEST_F(LoginDialogueTest, ReceivedWindowKeepsTheLast79CharactersInLowerCase) {
   EXPECT_EQ(w.substr(0, 76), std::string(76, 'x'));
 }
 
+// A run of text taken at once leaves the window as its bytes one by one,
+// and a prompt in it is found the same.
+TEST_F(LoginDialogueTest, TextRunsFillTheWindowAsSingleBytes) {
+  const std::string texts[] = {
+      "", "Short Text", std::string(79, 'Q'),
+      std::string(150, ' ') + "Mixed CASE and blanks " + std::string(40, 'z'),
+      "Welcome\r\nHost login: "};
+  for (const std::string& text : texts) {
+    RecordingHost other_host;
+    LoginDialogue by_byte(other_host);
+    start();
+    by_byte.dialog_opened();
+    by_byte.connection_opening();
+    by_byte.start({"fred", "secret", "remote", false}, 30);
+    host.take();
+    other_host.take();
+    by_byte.received_byte('>');
+    dialogue.received_byte('>');
+    for (char c : text)
+      by_byte.received_byte(static_cast<std::uint8_t>(c));
+    dialogue.received_text(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    EXPECT_EQ(dialogue.received_window(), by_byte.received_window()) << text;
+    by_byte.block_received();
+    dialogue.block_received();
+    EXPECT_EQ(host.take(), other_host.take()) << text;
+  }
+}
+
 }  // namespace
 }  // namespace veslink

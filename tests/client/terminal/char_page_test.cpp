@@ -164,6 +164,57 @@ TEST(CharPage, GraphicsLettersBecomeLineDrawingCodes) {
   EXPECT_EQ(line_drawing_code('z'), 0);
 }
 
+// A run of text written in one call is each of its bytes put in turn: the
+// same cells, cursor and changed ranges, whatever the attribute, an open
+// field run, the columns in use and where the cursor starts.
+TEST(CharPage, TextRunIsEachByteInTurn) {
+  struct Case {
+    const char* name;
+    int columns;
+    int row, column;
+    std::uint16_t attribute;
+    int run_length;
+  };
+  const Case cases[] = {
+      {"plain, middle of a line", 80, 3, 10, 0, 30},
+      {"ends exactly at the last column", 80, 0, 50, 0, 30},
+      {"wraps over several rows and scrolls", 80, 22, 70, 0, 300},
+      {"132 columns", 132, 5, 100, 0, 200},
+      {"reverse", 80, 1, 0, cell_bits::kReverse, 90},
+      {"field run", 80, 2, 75, cell_bits::kField, 20},
+      {"line drawing letters", 80, 4, 5, cell_bits::kGraphics, 40},
+      {"empty run", 80, 7, 7, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (int i = 0; i < c.run_length; ++i)
+      text += static_cast<char>(0x20 + (i * 7) % 95);
+    CharPage a, b;
+    for (CharPage* p : {&a, &b}) {
+      p->set_columns(c.columns);
+      p->put_string("before the run");
+      p->take_changes();
+      p->place_cursor(c.row, c.column);
+      p->set_attribute(c.attribute);
+    }
+    a.put_text(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    for (char ch : text)
+      b.put_char(static_cast<std::uint16_t>(0xFF00 | static_cast<unsigned char>(ch)));
+    a.close_attribute_run();
+    b.close_attribute_run();
+    for (int r = 0; r < CharPage::kRows; ++r)
+      for (int col = 0; col < CharPage::kCapacity; ++col)
+        ASSERT_EQ(a.cell(r, col), b.cell(r, col)) << r << "," << col;
+    EXPECT_EQ(a.cursor_row(), b.cursor_row());
+    EXPECT_EQ(a.cursor_column(), b.cursor_column());
+    const CharPage::Changes ca = a.take_changes(), cb = b.take_changes();
+    EXPECT_EQ(ca.first, cb.first);
+    EXPECT_EQ(ca.last, cb.last);
+    EXPECT_EQ(ca.whole, cb.whole);
+  }
+}
+
 TEST(CharScreen, PagesAreMadeOnFirstUse) {
   CharScreen s;
   EXPECT_EQ(s.page(1), nullptr);

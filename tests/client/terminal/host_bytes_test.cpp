@@ -217,6 +217,59 @@ TEST(HostBytes, ProgrammedKeyStrings) {
   }
 }
 
+// A login dialogue that watches every byte and keeps what it was given.
+class WatchingLogin : public LoginWatch {
+ public:
+  bool watching() const override { return true; }
+  void received_escape() override { seen += "<ESC>"; }
+  void received_byte(std::uint8_t b) override { seen += static_cast<char>(b); }
+  void block_received() override {}
+  std::string seen;
+};
+
+TEST(HostBytes, TextRunsLandAsByteByByte) {
+  std::string long_lines;
+  for (int i = 0; i < 30; ++i)
+    long_lines += std::string(85, static_cast<char>('A' + i % 26)) + "\r\n";
+  const std::string cases[] = {
+      long_lines,
+      "plain " ESC "G4reverse " ESC "g40field" ESC "g00 after" ESC "H\x02lqqk" ESC "H\x03 end",
+      ESC "e/" ESC "e;" + std::string(140, 'w') + "\r\nnext",
+      std::string(79, 'x') + "yz" + ESC "=  " + "top",
+      "abc" ESC
+      "q"
+      "INS" ESC
+      "r"
+      "def\tg\x08h",
+      ESC
+      "mpi1P3F\r"
+      "back to text at once",
+      ESC "g82OK" ESC "g00" + std::string(200, '.'),
+  };
+  for (const std::string& input : cases) {
+    Terminal whole;
+    WatchingLogin whole_login;
+    whole.in.ui.login = &whole_login;
+    whole.feed(input);
+    Terminal single;
+    WatchingLogin login;
+    single.in.ui.login = &login;
+    for (char c : input)
+      single.feed(std::string_view(&c, 1));
+    SCOPED_TRACE(input.substr(0, 40));
+    const CharPage& a = whole.page();
+    const CharPage& b = single.page();
+    for (int r = 0; r < a.rows(); ++r)
+      for (int col = 0; col < CharPage::kCapacity; ++col)
+        ASSERT_EQ(a.cell(r, col), b.cell(r, col)) << "cell " << r << "," << col;
+    EXPECT_EQ(a.cursor_row(), b.cursor_row());
+    EXPECT_EQ(a.cursor_column(), b.cursor_column());
+    EXPECT_EQ(a.columns(), b.columns());
+    EXPECT_EQ(whole.replies, single.replies);
+    EXPECT_EQ(whole_login.seen, login.seen);
+  }
+}
+
 TEST(HostBytes, LocalTextClearsTheRestOfTheLineAtALineFeed) {
   CharPage p;
   p.put_string("abcdefgh");

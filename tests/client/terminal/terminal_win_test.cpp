@@ -12,11 +12,14 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 #include "client/protocol/interpreter.h"
 #include "client/terminal/char_screen.h"
 #include "client/terminal/function_keys.h"
+#include "client/terminal/terminal_colours.h"
+#include "client/terminal/terminal_painter.h"
 #include "client/terminal/terminal_win.h"
 
 namespace veslink {
@@ -430,6 +433,40 @@ TEST_F(TerminalWinTest, RepaintsOnlyTheChangedCells) {
   EXPECT_TRUE((recorder.painted - allowed).isEmpty()) << "painted beyond the change";
   const QImage image = win.grab().toImage();
   EXPECT_GT(ink(image, g.cell_rect(10, 20).adjusted(0, 0, 0, -1), 0xC0C0C0), 0);  // the X
+}
+
+// Cells wider than the font's own advance put each character on its cell:
+// drawn as one run of glyphs, the page looks exactly as with one text call
+// per character, for plain, reverse, dim, field and button text and blanks.
+TEST(TerminalPainter, GlyphRunsLookLikeOneCallPerCharacter) {
+  CharScreen screen;
+  FunctionKeys keys;
+  Interpreter in(screen, keys);
+  const std::string text =
+      "Plain text, digits 0123456789 and ~!@#$%^&*()_+{}|:<>?\r\n" ESC "G4reverse" ESC "G0 " ESC
+      "Gpdim" ESC "G0 " ESC "g40field" ESC "g00 " ESC "g82OK" ESC "g00\r\n    spaced    out    ";
+  in.feed(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const TerminalColours colours = default_terminal_colours();
+  const QFont font = test_font();
+  const int advance = QFontMetrics(font).horizontalAdvance(QLatin1Char('M'));
+  for (int widen : {1, 3}) {
+    PagePaint paint;
+    paint.page = &screen.current();
+    paint.font = font;
+    paint.cells.char_width = advance + widen;
+    paint.cells.line_height = 18;
+    paint.colours = &colours;
+    paint.area = QSize(paint.cells.char_width * 80, paint.cells.row_height() * 24);
+    QImage images[2];
+    for (int i = 0; i < 2; ++i) {
+      paint.glyph_runs = i == 0;
+      images[i] = QImage(paint.area, QImage::Format_RGB32);
+      images[i].fill(Qt::white);
+      QPainter p(&images[i]);
+      paint_page(p, paint, QRegion(QRect(QPoint(0, 0), paint.area)));
+    }
+    EXPECT_EQ(images[0], images[1]) << "cells " << widen << " pixels wider than the font";
+  }
 }
 
 }  // namespace
