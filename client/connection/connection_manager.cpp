@@ -431,7 +431,10 @@ bool ConnectionManager::process_step(bool read_event) {
       ok = false;
       break;
     }
-    read_event = tls_.pending();
+    // Decrypted bytes still inside TLS are read at once, but only into an
+    // empty input ring: while the receiver holds input back for output room
+    // another round cannot take them, and looping on them would never end.
+    read_event = tls_.pending() && engine_.network_input().empty();
   } while (read_event);
   --step_depth_;
   if (ok && fd_ >= 0) {
