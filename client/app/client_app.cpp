@@ -14,13 +14,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
 #include <cstdlib>
 
+#include "client/app/bar_state.h"
 #include "client/app/frame_commands.h"
 #include "client/app/frame_status.h"
 #include "client/app/ini_lookup.h"
 #include "client/app/main_frame.h"
 #include "client/app/main_window_size.h"
+#include "client/app/product_logo.h"
 #include "client/app/startup_rules.h"
 #include "client/connection/comm_dialog.h"
 #include "client/connection/connection_dialogs.h"
@@ -419,8 +423,17 @@ bool ClientApp::main_close_requested() {
   }
   main_frame_->hide_main_window();
   if (!state_.exiting && connection_ && connection_->connected()) connection_->close_connection();
+  save_bar_state();
   if (!state_.exiting) exit_process(0);
   return true;
+}
+
+void ClientApp::save_bar_state() {
+  // The bars' own shown state: the main window itself is hidden by now.
+  if (!screen_ui_) return;
+  FrameBars& bars = screen_ui_->bars();
+  write_bar_state(reg_, bars.toolbar() && !bars.toolbar()->isHidden(),
+                  !bars.status_bar()->isHidden());
 }
 
 void ClientApp::terminal_close_requested() {
@@ -567,6 +580,9 @@ void ClientApp::create_screen_ui() {
   };
   h.program_directory = [this] { return state_.program_directory; };
   h.host = [this] { return settings_.current_host; };
+  h.starts_maximised = [this] {
+    return read_main_window_size(reg_).kind == SavedMainSize::Kind::Maximised;
+  };
   h.commands = {
       [this](int id) { return main_frame_->command_enabled(id); },
       [this](int id) { main_frame_->run_command(id); },
@@ -578,6 +594,26 @@ void ClientApp::create_screen_ui() {
                                             style_, std::move(h));
   model.set_registry(&reg_);
   model.set_ui(screen_ui_.get());
+  // The bars as the user left them at the last exit.
+  const SavedBars bars = read_bar_state(reg_);
+  if (bars.toolbar) model.frame.toolbar_shown = *bars.toolbar;
+  if (bars.status_bar) model.frame.status_bar_shown = *bars.status_bar;
+  screen_ui_->bars().apply(model.frame);
+
+  // The empty work area: the logo beside the program (else the built-in
+  // one), hidden by any shown window.
+  WorkAreaWin::Sources area;
+  area.windows_shown = [this] {
+    return (terminal_frame_ && terminal_frame_->isVisible()) ||
+           (session_ && session_->screen.visible_count() > 0);
+  };
+  area.logo = [this] {
+    if (!state_.program_directory.empty())
+      logo_picture_ = pictures_->load(state_.program_directory + "/logo.bmp");
+    const QImage picture = image_of(logo_picture_.get());
+    return picture.isNull() ? product_logo() : picture;
+  };
+  main_frame_->work_area()->set_sources(std::move(area));
 
   // The fields' controls, and the input waits: each request is a private
   // message posted to the terminal window, and runs as a nested event loop

@@ -48,6 +48,7 @@ class DBusDdeTransport;
 class DdeLaunchServer;
 class DBusDdeServer;
 class QtPictureDecoder;
+class Picture;
 class PictureStore;
 class NavigationUi;
 
@@ -108,6 +109,7 @@ class ClientApp : public QObject {
   // The grids' windows and the named views (tests drive their menus).
   QtGridUi* grid_ui() const { return grid_ui_.get(); }
   ScreenViews* views() const { return views_.get(); }
+  GridLayer* grid_layer() const { return grid_layer_.get(); }
   TerminalWin* terminal_window() const;
   ConnectionManager* connection() const { return connection_.get(); }
   // The host's session: none until start-up has built it.
@@ -145,6 +147,8 @@ class ClientApp : public QObject {
   void release_screen_ui();
   bool main_close_requested();
   void terminal_close_requested();
+  // The toolbar and status bar state, kept for the next run.
+  void save_bar_state();
   void show_terminal_mode();
   void exit_process(int code);
   void fail_start(const char* text);
@@ -163,6 +167,8 @@ class ClientApp : public QObject {
   std::unique_ptr<QtPictureDecoder> picture_decoder_;
   std::unique_ptr<vestra::urlcache::UrlCache> image_cache_;
   std::unique_ptr<PictureStore> pictures_;
+  // "logo.bmp" beside the program, held while the work area shows it.
+  std::shared_ptr<const Picture> logo_picture_;
   Calculator calculator_;
   ColourSets colour_sets_{reg_, style_};
   std::unique_ptr<ClientSession> session_;

@@ -15,6 +15,7 @@
 #include "client/app/about_box.h"
 #include "client/app/client_app.h"
 #include "client/connection/connection_manager.h"
+#include "client/grid/grid_layer.h"
 #include "client/navigation/navigation_ui.h"
 #include "client/prefs/calculator_dialog.h"
 #include "client/prefs/colour_scheme_dialog.h"
@@ -142,6 +143,20 @@ class FrameCommands {
     return [this, code] {
       if (!(wait_mode() & 0x3)) return QApplication::beep();
       app_.session()->screen.keys.push(code);
+    };
+  }
+
+  // The Data Grid group's commands: the grid layer sends their events and
+  // judges the current window.
+  std::function<void()> grid_command(int id) {
+    return [this, id] {
+      if (GridLayer* grids = app_.grid_layer()) grids->frame_command(id);
+    };
+  }
+  std::function<bool()> grid_enabled(int id) {
+    return [this, id] {
+      GridLayer* grids = app_.grid_layer();
+      return gui() && grids && grids->frame_command_enabled(id);
     };
   }
 
@@ -280,8 +295,9 @@ class FrameCommands {
         QCoreApplication::sendEvent(focus, &enter);
       }
     }
+    // The rest is queued as the keys would be: a recorded 0 is Enter.
     for (; i < codes.size(); ++i) {
-      if (!model.keys.push(codes[i])) {
+      if (!model.keys.push(codes[i] == 0 ? std::int16_t{13} : codes[i])) {
         QApplication::beep();
         break;
       }
@@ -403,12 +419,17 @@ void add_main_menus(ClientApp& app, CMainFrame& frame, const std::vector<Command
        {0, {}, {}, {}},
        {ids::ID_CALCULATOR, "&Calculator\t(Alt+C)", [c] { c->calculator(); }, c->always()},
        {0, {}, {}, {}},
-       // The data grid's requests come with the grid's sort and filter work.
-       {ids::ID_EXPORT_COLUMNS, "&Export Columns", {}, c->never()},
-       {ids::ID_GRID_REPORT, "Data Grid &Report", {}, c->never()},
-       {ids::ID_CUSTOM_PROCESS, "&Custom Process", {}, c->never()},
-       {ids::ID_QUICK_LINKS_ADMIN, "Quick Links &Administration", {}, c->never()},
-       {ids::ID_QUICK_LINKS, "&Quick Links", {}, c->never()}});
+       // The Data Grid group: requests the host carries out.
+       {ids::ID_EXPORT_COLUMNS, "&Export Columns", c->grid_command(ids::ID_EXPORT_COLUMNS),
+        c->grid_enabled(ids::ID_EXPORT_COLUMNS)},
+       {ids::ID_GRID_REPORT, "Data Grid &Report", c->grid_command(ids::ID_GRID_REPORT),
+        c->grid_enabled(ids::ID_GRID_REPORT)},
+       {ids::ID_CUSTOM_PROCESS, "&Custom Process", c->grid_command(ids::ID_CUSTOM_PROCESS),
+        c->grid_enabled(ids::ID_CUSTOM_PROCESS)},
+       {ids::ID_QUICK_LINKS_ADMIN, "Quick Links &Administration",
+        c->grid_command(ids::ID_QUICK_LINKS_ADMIN), c->grid_enabled(ids::ID_QUICK_LINKS_ADMIN)},
+       {ids::ID_QUICK_LINKS, "&Quick Links", c->grid_command(ids::ID_QUICK_LINKS),
+        c->grid_enabled(ids::ID_QUICK_LINKS)}});
   frame.add_menu("H&ost", {{ids::ID_RESEQUENCE, "Rese&quence Server",
                             [&app] { app.resequence_server_command(); }, c->with_menu_bar(gui)},
                            {ids::ID_SEND_INTERRUPT, "Send &Interrupt",

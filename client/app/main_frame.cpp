@@ -16,13 +16,10 @@
 
 namespace veslink {
 
-CMainFrame::CMainFrame() : work_area_(new QMdiArea(this)) {
+CMainFrame::CMainFrame() : work_area_(new WorkAreaWin(this)) {
   setObjectName("CMainFrame");
   setWindowTitle("VESTRA-Nu");
   setCentralWidget(work_area_);
-  // The empty work area is white; the logo and the host's picture are
-  // painted over it.
-  work_area_->setBackground(QBrush(Qt::white));
   resize(800, 600);
   qApp->installEventFilter(this);
 }

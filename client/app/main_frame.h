@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "client/app/main_window_size.h"
+#include "client/app/work_area_win.h"
 
-class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QKeyEvent;
@@ -25,7 +25,7 @@ class CMainFrame : public QMainWindow {
   using MessageHandler = std::function<void()>;
   void set_user_message_handler(int number, MessageHandler handler);
 
-  QMdiArea* work_area() const { return work_area_; }
+  WorkAreaWin* work_area() const { return work_area_; }
 
   // A main-menu command: its text, its handler and when it is enabled (the
   // enabling is checked whenever the menu opens and before the command runs).
@@ -80,7 +80,7 @@ class CMainFrame : public QMainWindow {
   void changeEvent(QEvent* e) override;
 
  private:
-  QMdiArea* work_area_;
+  WorkAreaWin* work_area_;
   std::map<int, MessageHandler> handlers_;
   std::map<int, Command> commands_;
   std::map<int, QAction*> actions_;

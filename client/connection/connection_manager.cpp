@@ -456,8 +456,13 @@ bool ConnectionManager::process_step(bool read_event) {
       if (in.empty() || in.size() == before || engine_.failed()) break;
     }
     if (!ok || fd_ < 0) break;
-    read_event = tls_.pending() || (got > 0 && in.empty() &&
-                                    std::chrono::steady_clock::now() - started < kStepBudget);
+    // More is read in this step only into an empty input ring: decrypted
+    // bytes still inside TLS at once, the socket while it keeps giving and
+    // the step's budget lasts. While the receiver holds input back for output
+    // room another round could not take them, and looping would never end.
+    read_event =
+        in.empty() &&
+        (tls_.pending() || (got > 0 && std::chrono::steady_clock::now() - started < kStepBudget));
   } while (read_event);
   if (ui_.refresh_terminal) ui_.refresh_terminal();
   --step_depth_;

@@ -1,4 +1,4 @@
-// The View and Data Grid menus and the Save Screen View dialog.
+// The View menu of screen views and the Save Screen View dialog.
 #include "client/grid/view_menu.h"
 
 #include <QDialogButtonBox>
@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include "client/grid/grid_ids.h"
 #include "client/grid/grid_layer.h"
 #include "client/grid/screen_views.h"
 #include "client/screen/saved_window_size.h"
@@ -99,23 +98,6 @@ void add_view_menus(QMenuBar* bar, ScreenModel& model, GridLayer& grids, ScreenV
       return;
     }
     fill_view_menu(*view, model, grids, views);
-  });
-  QMenu* data = bar->addMenu(QStringLiteral("Data &Grid"));
-  data->setObjectName("data grid menu");
-  const std::pair<int, const char*> commands[] = {
-      {grid_ids::kExportColumns, "&Export Columns"},
-      {grid_ids::kDataGridReport, "Data Grid &Report"},
-      {grid_ids::kCustomProcess, "&Custom Process"},
-      {grid_ids::kQuickLinksAdministration, "Quick Links &Administration"},
-      {grid_ids::kQuickLinks, "&Quick Links"}};
-  for (const auto& [id, text] : commands) {
-    QAction* a = data->addAction(QString::fromLatin1(text));
-    a->setData(id);
-    QObject::connect(a, &QAction::triggered, data, [&grids, id = id] { grids.frame_command(id); });
-  }
-  QObject::connect(data, &QMenu::aboutToShow, data, [data, &grids] {
-    for (QAction* a : data->actions())
-      a->setEnabled(grids.frame_command_enabled(a->data().toInt()));
   });
 }
 

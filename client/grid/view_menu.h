@@ -1,6 +1,6 @@
 // The main frame's "&View" menu of named screen views (built each time it
-// opens from the current window's saved views) and its "Data &Grid" menu
-// of the grid and quick-link commands, and dialog 184 "Save Screen View".
+// opens from the current window's saved views) and dialog 184 "Save Screen
+// View". The grid and quick-link commands are the main frame's own.
 #pragma once
 
 #include <QDialog>
@@ -40,7 +40,7 @@ inline constexpr int kStandardView = 32796;
 inline constexpr int kFirstView = 32817;  // to 32824
 }  // namespace view_ids
 
-// Adds both menus to `bar`; `gui` says whether GUI mode runs.
+// Adds the views menu to `bar`; `gui` says whether GUI mode runs.
 void add_view_menus(QMenuBar* bar, ScreenModel& model, GridLayer& grids, ScreenViews& views,
                     std::function<bool()> gui);
 

@@ -21,12 +21,14 @@ constexpr std::int16_t kAbandoned = -28;
 void KeyQueue::begin_wait(int mode) {
   mode_ = mode;
   abandoned_ = false;
+  wait_ended_ = false;
   if (wait_changed) wait_changed(true);
 }
 
 void KeyQueue::end_wait() {
   const bool was_waiting = mode_ != 0;
   mode_ = 0;
+  wait_ended_ = false;
   if (was_waiting && wait_changed) wait_changed(false);
 }
 
@@ -40,7 +42,9 @@ bool KeyQueue::store(std::int16_t code) {
   if (next == head_) return refuse();  // full: the code is lost
   ring_[tail_] = code;
   tail_ = next;
-  if (macro_recorder && code != kKeepAlive) macro_recorder(code);
+  // A macro keeps Enter as 0, the code a wait ends with, so that playing
+  // it into a field input types Enter there (and it shows as ENTER).
+  if (macro_recorder && code != kKeepAlive) macro_recorder(code == kEnter ? 0 : code);
   if (woken) woken();
   return true;
 }
@@ -49,28 +53,41 @@ bool KeyQueue::push(std::int16_t code, bool auto_repeat, bool shift) {
   shift = shift || (code == kTab && shift_held && shift_held());
   if (code == kTab && shift) code = kBackTab;
   if (code == kEscape) code = kCancel;
-  if (!waiting()) {
+  // Once a code that ends the running wait is queued, what follows is typed
+  // ahead for the next wait, as keys typed quickly after Enter are: a macro
+  // played in one go must not lose them to this wait's rules.
+  if (!waiting() || wait_ended_) {
     // Typed ahead: what the next wait will see, without key repeat.
     if (auto_repeat) return false;
     return store(code);
   }
-  if (code < 0) return store(code);  // every event ends the wait
-  switch (code) {
-    case kTab:
-    case kLineFeed:
-    case kEnter:
-      return store(code);
-    case kBackspace:
-    // Insert, Delete and Shift+Delete: the keys' codes are below 0x20 but
-    // are keys the host answers (ESC Q, W, R), not control characters.
-    case kInsert:
-    case kDelete:
-    case kShiftDelete:
-      return (mode_ & wait_mode::kTyping) ? store(code) : refuse();
-    default:
-      if (code >= 0x20 && (mode_ & wait_mode::kTyping)) return store(code);
-      return refuse();
+  // Every code this wait accepts ends it: events, Tab, line feed and Enter,
+  // and with the typing bit the characters it sends.
+  bool accepted = false;
+  if (code < 0) {
+    accepted = store(code);
+  } else {
+    switch (code) {
+      case kTab:
+      case kLineFeed:
+      case kEnter:
+        accepted = store(code);
+        break;
+      case kBackspace:
+      // Insert, Delete and Shift+Delete: the keys' codes are below 0x20 but
+      // are keys the host answers (ESC Q, W, R), not control characters.
+      case kInsert:
+      case kDelete:
+      case kShiftDelete:
+        accepted = (mode_ & wait_mode::kTyping) ? store(code) : refuse();
+        break;
+      default:
+        accepted = (code >= 0x20 && (mode_ & wait_mode::kTyping)) ? store(code) : refuse();
+        break;
+    }
   }
+  if (accepted) wait_ended_ = true;
+  return accepted;
 }
 
 std::optional<std::int16_t> KeyQueue::take() {

@@ -56,8 +56,10 @@ class KeyQueue {
   bool abandoned() const { return abandoned_; }
 
   // Queues one code by the push rules; false when it was refused or lost
-  // (the bell has sounded where the rules say so). `shift`: the key event
-  // itself says Shift was held (else the platform's key state is asked).
+  // (the bell has sounded where the rules say so). The first code a wait
+  // accepts ends it: later ones are typed ahead for the next wait. `shift`:
+  // the key event itself says Shift was held (else the platform's key state
+  // is asked).
   bool push(std::int16_t code, bool auto_repeat = false, bool shift = false);
 
   // The next code as it was queued, without the wait's rules.
@@ -87,6 +89,7 @@ class KeyQueue {
   int tail_ = 0;
   int mode_ = 0;
   bool abandoned_ = false;
+  bool wait_ended_ = false;  // a queued code ends the running wait
 };
 
 }  // namespace veslink

@@ -415,11 +415,36 @@ int QtScreenUi::screen_height() const {
 // The work area between the toolbar and the status bar, less one pixel each
 // way as the frame measures it.
 int QtScreenUi::work_area_width() const {
+  if (estimates_work_area()) return maximised_work_area().width();
   return std::max(0, main_.width() - 1);
 }
 
 int QtScreenUi::work_area_height() const {
+  if (estimates_work_area()) return maximised_work_area().height();
   return std::max(0, area_.height() - 1);
+}
+
+bool QtScreenUi::estimates_work_area() const {
+  if (main_.isVisible() || main_.isMaximized()) return false;
+  return maximise_at_start_ || (hooks_.starts_maximised && hooks_.starts_maximised());
+}
+
+QSize QtScreenUi::maximised_work_area() const {
+  // The screen less the taskbar, less the frame's edges (none before the
+  // window was ever shown), the menu bar and the bars that will show.
+  const QRect screen = available_rect();
+  const QRect inner = main_.geometry(), outer = main_.frameGeometry();
+  const QMargins edges(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  int height = screen.height() - edges.top() - edges.bottom();
+  auto less = [&height](const QWidget* bar) {
+    if (bar && !bar->isHidden()) height -= bar->sizeHint().height();
+  };
+  if (main_.menuWidget()) less(main_.menuWidget());
+  less(bars_->toolbar());
+  less(bars_->status_bar());
+  const int width = screen.width() - edges.left() - edges.right();
+  return QSize(std::max(0, width - 1), std::max(0, height - 1));
 }
 
 }  // namespace veslink

@@ -48,7 +48,9 @@ struct QtScreenHooks {
   std::function<void()> recompute_cell_metrics;  // fonts to metrics again
   std::function<std::string()> program_directory;
   std::function<std::string()> host;  // the current host, for the title
-  FrameBars::Commands commands;       // the toolbar's buttons
+  // The kept main window size asks for a maximised start.
+  std::function<bool()> starts_maximised;
+  FrameBars::Commands commands;  // the toolbar's buttons
   // The host named another data area: its colours follow.
   std::function<void(const std::string&)> data_area_changed;
   bool mail_pane = false;
@@ -111,6 +113,10 @@ class QtScreenUi : public QObject, public ScreenUi {
   std::function<bool(const std::string&)> document_opener;
 
  private:
+  // The work area a maximised main window will have, from the screen and the
+  // bars, for the host's questions before that window is first shown.
+  QSize maximised_work_area() const;
+  bool estimates_work_area() const;
   void apply_geometry(ScreenWindow& w);
   void frame_activated(QMdiSubWindow* sub);
   void user_resized(VestraMDIWin& frame, QSize size);

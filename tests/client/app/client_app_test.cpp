@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
 #include <functional>
 
 #include "client/app/main_frame.h"
+#include "client/app/main_window_size.h"
 #include "client/connection/login_dialog.h"
+#include "client/screen/qt_screen_ui.h"
 #include "client/settings/client_texts.h"
 #include "client/terminal/terminal_win.h"
 #include "tests/support/scripted_messages.h"
@@ -57,6 +64,7 @@ class ClientStartTest : public ::testing::Test {
     // (an automatic login goes on by itself).
     LoginDialog::set_open_hook([this](LoginDialog& dialog) {
       login_forms.push_back(dialog.form());
+      if (during_login) during_login();
       if (dialog.form() != LoginDialog::Form::AutoLogin) dialog.press_exit();
     });
     QObject::connect(app.get(), &ClientApp::startupFinished, [this, a = app.get()] {
@@ -79,6 +87,7 @@ class ClientStartTest : public ::testing::Test {
 
   vestra::test::TempDir dir;
   vestra::registry::Registry reg{vestra::registry::Locations::single(dir.path() + "/reg")};
+  std::function<void()> during_login;  // while the login dialog is open
   int connects_when_init_ended = -1;
   std::vector<int> exit_codes;
   std::vector<LoginDialog::Form> login_forms;
@@ -213,6 +222,65 @@ TEST_F(ClientStartTest, ANewColourSchemeRepaintsTheOpenTerminalPage) {
   scheme.colours.normal.background = 0x0000FF;  // red
   app->colour_sets().make_current(scheme);
   EXPECT_EQ(corner(), QColor(0xFF, 0, 0));
+}
+
+// The toolbar and the status bar, hidden by the user from the View menu
+// with the keys, are hidden again at the next start; shown again, they show.
+TEST_F(ClientStartTest, TheBarsKeepTheirStateAcrossARestart) {
+  auto bars_of = [](ClientApp& app) { return &app.screen_ui()->bars(); };
+  for (bool hide : {true, false}) {
+    auto app = start({});
+    CMainFrame& frame = *app->main_frame();
+    frame.first_show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_EQ(bars_of(*app)->toolbar()->isHidden(), !hide) << "as the last run left it";
+    ASSERT_EQ(bars_of(*app)->status_bar()->isHidden(), !hide);
+    for (Qt::Key item : {Qt::Key_T, Qt::Key_S}) {
+      QTest::keyClick(frame.windowHandle(), Qt::Key_V, Qt::AltModifier);
+      auto* view = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_TRUE(view);
+      QTest::keyClick(view->windowHandle(), item);
+    }
+    EXPECT_EQ(bars_of(*app)->toolbar()->isHidden(), hide);
+    EXPECT_EQ(bars_of(*app)->status_bar()->isHidden(), hide);
+    frame.close();
+  }
+  auto app = start({});
+  EXPECT_FALSE(bars_of(*app)->toolbar()->isHidden());
+  EXPECT_FALSE(bars_of(*app)->status_bar()->isHidden());
+}
+
+// A kept size of 0/0: before the main window first shows, the host is told
+// the work area the maximised window then has.
+TEST_F(ClientStartTest, AMaximisedStartEstimatesItsWorkArea) {
+  write_main_window_size(reg, true, 0, 0);
+  QSize estimated;
+  ClientApp* running = nullptr;
+  during_login = [&] {
+    ASSERT_TRUE(running && running->screen_ui());
+    EXPECT_FALSE(running->main_frame()->isVisible());
+    estimated =
+        QSize(running->screen_ui()->work_area_width(), running->screen_ui()->work_area_height());
+  };
+  std::vector<std::string> words{dir.file("veslink")};
+  auto app = std::make_unique<ClientApp>(reg, words);
+  running = app.get();
+  app->set_update_hooks(
+      {[](const std::string&) { return std::optional<std::time_t>(); }, [](const std::string&) {}});
+  app->set_exit_handler([this](int code) { exit_codes.push_back(code); });
+  LoginDialog::set_open_hook([this](LoginDialog& dialog) {
+    if (during_login) during_login();
+    dialog.press_exit();
+  });
+  ASSERT_TRUE(app->init_instance());
+  ASSERT_TRUE(wait_until([&] { return app->state().last_login_result != 0; }));
+  ASSERT_TRUE(estimated.isValid());
+  app->main_frame()->first_show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->main_frame()));
+  EXPECT_TRUE(app->main_frame()->isMaximized());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(estimated,
+            QSize(app->screen_ui()->work_area_width(), app->screen_ui()->work_area_height()));
 }
 
 }  // namespace

@@ -250,7 +250,10 @@ TEST_F(HostWindows, KeysBecomeEventCodes) {
   QTest::keyClick(v, Qt::Key_PageDown);
   EXPECT_EQ(queued(), (std::vector<std::int16_t>{-11, static_cast<std::int16_t>(0x8003), -6, 9, -25,
                                                  -1, 13, -4}));
-  QTest::keyClick(v, Qt::Key_A);  // no typing in a field input: refused
+  // A fresh field input (F5 ended the last one, the keys after it were typed
+  // ahead): no typing in it, so these are refused.
+  model_.keys.begin_wait(wait_mode::kFieldInput);
+  QTest::keyClick(v, Qt::Key_A);
   QTest::keyClick(v, Qt::Key_Delete);
   EXPECT_EQ(bells_, 2);
   EXPECT_TRUE(queued().empty());

@@ -61,6 +61,42 @@ TEST(KeyQueue, PushRulesDuringAWaitDependOnTheModeBits) {
   }
 }
 
+// What follows a code that ends the wait is typed ahead, as keys typed
+// after Enter are; until then the wait's own rules hold.
+TEST(KeyQueue, CodesAfterTheEndOfAWaitAreTypedAhead) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::vector<std::int16_t> pushed;
+    std::vector<std::int16_t> queued;
+    int bells;
+  };
+  const Case cases[] = {
+      {"letters after Enter in a field input",
+       wait_mode::kFieldInput,
+       {'x', 13, 'x', -3},
+       {13, 'x', -3},
+       1},
+      {"Backspace after an event", wait_mode::kFieldInput, {8, -20, 8}, {-20, 8}, 1},
+      {"a control character after a typed one", wait_mode::kCharacterInput, {'a', 7}, {'a', 7}, 0},
+  };
+  for (const Case& c : cases) {
+    Queue t;
+    t.q.begin_wait(c.mode);
+    for (std::int16_t code : c.pushed)
+      t.q.push(code);
+    EXPECT_EQ(t.drain(), c.queued) << c.name;
+    EXPECT_EQ(t.bells, c.bells) << c.name;
+  }
+  // The next wait judges by its own rules again.
+  Queue t;
+  t.q.begin_wait(wait_mode::kFieldInput);
+  t.q.push(13);
+  t.q.end_wait();
+  t.q.begin_wait(wait_mode::kFieldInput);
+  EXPECT_FALSE(t.q.push('x'));
+}
+
 TEST(KeyQueue, TypedAheadKeysDropRepeatsAndTranslateTabAndEscape) {
   Queue t;
   EXPECT_FALSE(t.q.push(-11, true));  // an auto-repeated key is dropped quietly
@@ -95,7 +131,8 @@ TEST(KeyQueue, MacroRecordingSeesQueuedCodesButNotTheKeepAlive) {
   t.q.push('a');
   t.q.push(-41);
   t.q.push(27);
-  EXPECT_EQ(t.recorded, (std::vector<std::int16_t>{'a', -1}));
+  t.q.push(13);  // Enter is kept as the 0 a wait ends with
+  EXPECT_EQ(t.recorded, (std::vector<std::int16_t>{'a', -1, 0}));
 }
 
 TEST(KeyQueue, PopEndsOnEnterUnlessAControlRunsItsInput) {

@@ -2,12 +2,19 @@
 // certificates made by the openssl command for each test: the server's
 // certificate (self-signed, or from an issuer the client does not know), the
 // session lines on the terminal screen, servers that require a client
-// certificate, an encrypted client key, and a certificate file that is not PEM.
+// certificate, an encrypted client key, a certificate file that is not PEM,
+// and the keep-alive notice of an idle input wait.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
+#include "client/app/main_frame.h"
 #include "client/connection/connection_manager.h"
+#include "client/screen/key_queue.h"
+#include "client/screen/screen_model.h"
 #include "tests/integration/connection/client_run.h"
 #include "tests/integration/connection/peer_harness.h"
 
@@ -259,6 +266,64 @@ TEST_P(NotPemTest, CertificateThatIsNotPemStopsTheConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tls, NotPemTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "SecureTelnet" : "PlainTelnet");
+                         });
+
+// The keep-alive: a host application waits for a key in its window; after
+// the interval (one minute of the poll timer's one-second ticks, given here
+// at once) the client sends the keep-alive notice into that wait over TLS,
+// and over plain telnet sends nothing. A key typed on the main window right
+// after the ticks shows what reached the host before it: over TLS it waits
+// for the host's next wait, which the notice's reply brought.
+class KeepAliveTest : public TlsLoginTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeepAliveTest, IntervalOfAnInputWaitSendsTheNoticeOnlyOverTls) {
+  const bool secure = GetParam();
+  serve("idle-window", "server");
+  if (!secure) host = "127.0.0.1:" + std::to_string(telnet_port);
+  client.setting("keep_alive_time", "1");
+  auto received = [&] {
+    std::string bytes;
+    for (const std::string& piece : record_values(daemon.record(), "nudge"))
+      bytes += piece;
+    return bytes;
+  };
+  const std::string identification = hex("\x1bnv10F6.5V1S\r");
+  const std::string keep_alive = hex("\x1bnk2S\r");
+  const std::string expected = identification + (secure ? keep_alive : "") + hex("x");
+
+  // The user's part runs inside the input wait's event loop.
+  bool acted = false;
+  bool armed = false;
+  QTimer user;
+  user.setInterval(10);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (acted || !client.app || !client.app->session() || !client.session().screen.keys.waiting() ||
+        received() != identification)
+      return;
+    acted = true;
+    armed = client.app->connection()->keep_alive_armed();
+    for (int tick = 0; tick < 60; ++tick)
+      client.app->connection()->poll_tick();
+    CMainFrame& frame = *client.app->main_frame();
+    ASSERT_TRUE(frame.isVisible());
+    QTest::keyClick(frame.windowHandle(), Qt::Key_X);
+  });
+  user.start();
+
+  log_in("", "", secure);
+  ASSERT_EQ(client.last_login_result(), login_ids::kUnixLogin);  // the application started
+  EXPECT_TRUE(pump_until([&] { return received().size() >= expected.size(); }, 20000))
+      << received();
+  EXPECT_TRUE(acted);
+  EXPECT_EQ(armed, secure);
+  EXPECT_EQ(received(), expected);
+  // GUI mode held all along: nothing came back as text.
+  EXPECT_TRUE(client.session().interpreter.gui_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tls, KeepAliveTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "SecureTelnet" : "PlainTelnet");
                          });

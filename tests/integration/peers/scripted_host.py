@@ -93,6 +93,25 @@ if scenario in ("normal", "connpw"):
     # A host application starts its screen protocol, then ends the session.
     say("\x1b" "mpi\r")
     time.sleep(2)
+elif scenario == "idle-window":
+    # A host application as real ones run: its pty raw, so nothing the
+    # client answers comes back as echo. It opens a window and waits for a
+    # character there; each reply the client ends with CR (the
+    # identification, an event) is answered with a new wait. Every byte the
+    # client sends is recorded until it hangs up.
+    if os.isatty(0):
+        tty.setraw(0, termios.TCSANOW)
+    say("\x1b" "mpi1P2F\r" "\x1b" "mcw10I40W6H;Idle\r")
+    while True:
+        try:
+            data = os.read(0, 64)
+        except OSError:
+            break
+        if not data:
+            break
+        record("nudge", data.hex())
+        if b"\r" in data:
+            say("\x1b" "mic10P\r")
 elif scenario == "shell":
     say("$ ")
     while True:

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -43,7 +44,9 @@ TEST(MainFramePeer, TitleCommandsAndAccessKeysDuringAFieldInput) {
   const int port = peer.start({
       "send " + hex("Welcome\r\n" ESC "mpi1P2F\r"),
       "expect " + hex(ESC "nv10F6.5V1S\r"),
-      "send " + hex(ESC "mcw10I40W6H;Customer\r" ESC "mcf10P1I1T20W2X1Y\r" ESC "mif10P1I\r"),
+      // The window offers quick links (flag 0x100000).
+      "send " +
+          hex(ESC "mcw10I40W6H1048576F;Customer\r" ESC "mcf10P1I1T20W2X1Y\r" ESC "mif10P1I\r"),
       "expect " + hex(";42\r") + " 30",
       "send " + hex(ESC "mpd1P\r"),
       "pause 2",
@@ -82,9 +85,19 @@ TEST(MainFramePeer, TitleCommandsAndAccessKeysDuringAFieldInput) {
     }
     // Every button shows on a screen 1280 pixels wide.
     EXPECT_LE(bar->sizeHint().width(), 1280);
-    // Waiting for modules still to come: visibly disabled.
-    for (int id : {32808, 32870, 32862, 32864, 32855, 32859})
+    // The grid's commands want a tagged window with a grid, Quick Links
+    // Administration its own window flag; the browser's wait for its pane.
+    for (int id : {32808, 32870, 32862, 32855, 32859})
       EXPECT_FALSE(toolbar_action(bar, id)->isEnabled()) << id;
+    EXPECT_TRUE(toolbar_action(bar, 32864)->isEnabled());
+    // The Data Grid group's commands sit once in the menus, under Tools.
+    for (int id : {32808, 32870, 32871, 32862, 32864}) {
+      std::vector<QString> where;
+      for (QAction* top : frame.menuBar()->actions())
+        for (QAction* item : top->menu()->actions())
+          if (item->data().toInt() == id) where.push_back(top->text());
+      EXPECT_EQ(where, std::vector<QString>{"&Tools"}) << id;
+    }
 
     ScreenWindow* w = client.session().screen.find_window(10);
     ASSERT_TRUE(w);
