@@ -276,6 +276,42 @@ class DemoHostTest : public ::testing::Test {
     return e ? e->text().toStdString() : "<no edit>";
   }
 
+  // An installation whose Util directory holds the bridge and the viewer,
+  // where veslink looks for them beside its own bin directory.
+  void install_with_the_bridge() {
+    std::filesystem::create_directories(dir.file("inst/bin"));
+    std::filesystem::create_directories(dir.file("inst/Util"));
+    for (const char* name : {"librepscope.so", "repscope"}) {
+      std::filesystem::create_symlink(std::string(VESTRA_UTIL_DIR) + "/" + name,
+                                      dir.file(std::string("inst/Util/") + name));
+    }
+    client.program_path = dir.file("inst/bin/veslink");
+  }
+
+  // The exchange key the bridge made for the one report of this run.
+  static bool find_exchange_key(vestra::registry::Registry& exchange, std::string& key) {
+    std::vector<std::string> keys;
+    exchange.list_subkeys(vestra::registry::Hive::CurrentUser, "Software\\REPSCOPE", keys);
+    for (const std::string& k : keys)
+      key = "Software\\REPSCOPE\\" + k;
+    return !key.empty();
+  }
+
+  // Reports -> Sales report through the tree; once the host has handed the
+  // report on, the user backs out and logs out while it goes on growing.
+  void start_sales_report_and_log_out(Driver& d) {
+    d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
+    d.run(
+        {{"reports", [&] { return action_wait_on(kMenu); }, [&] { choose("Reports"); }},
+         {"report", [&] { return action_wait_on(kReportsMenu); }, [&] { choose("Sales report"); }},
+         {"back",
+          [&] {
+            return action_wait_on(kReportsMenu) && !host.with_prefix("event sales report ").empty();
+          },
+          [&] { tree_key(Qt::Key_Escape); }},
+         {"exit", [&] { return action_wait_on(kMenu); }, [&] { tree_key(Qt::Key_Escape); }}});
+  }
+
   // The INI file scripts/run writes: veslink logs in as the demo user.
   void start_client(int port) {
     ASSERT_NE(port, 0) << "the demo host never listened";
@@ -787,13 +823,7 @@ TEST_F(DemoHostTest, CustomerBrowseSortsFiltersEditsAndKeepsItsViewAcrossARestar
 // receives it once written, then closes the viewer mid-report: the host
 // hears 0x7FFF0001... through F 2 and ends the report.
 TEST_F(DemoHostTest, SalesReportLiveThroughTheBridgeAndTheViewer) {
-  std::filesystem::create_directories(dir.file("inst/bin"));
-  std::filesystem::create_directories(dir.file("inst/Util"));
-  for (const char* name : {"librepscope.so", "repscope"}) {
-    std::filesystem::create_symlink(std::string(VESTRA_UTIL_DIR) + "/" + name,
-                                    dir.file(std::string("inst/Util/") + name));
-  }
-  client.program_path = dir.file("inst/bin/veslink");
+  install_with_the_bridge();
   vestra::registry::Registry exchange(vestra::registry::Locations::from_environment());
   auto value = [&](const std::string& k, const char* name) {
     std::string v;
@@ -801,27 +831,12 @@ TEST_F(DemoHostTest, SalesReportLiveThroughTheBridgeAndTheViewer) {
     return v;
   };
   std::string exchange_key;  // the exchange key, once the bridge has made it
-  auto find_key = [&] {
-    std::vector<std::string> keys;
-    exchange.list_subkeys(vestra::registry::Hive::CurrentUser, "Software\\REPSCOPE", keys);
-    for (const std::string& k : keys) {
-      exchange_key = "Software\\REPSCOPE\\" + k;  // the one report of this run
-    }
-    return !exchange_key.empty();
-  };
+  auto find_key = [&] { return find_exchange_key(exchange, exchange_key); };
   auto total = [&] { return std::atoi(value(exchange_key, "TOTALPAGE").c_str()); };
 
   start_client(host.start_behind_telnetd());
   Driver d(host);
-  d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
-  d.run({{"reports", [&] { return action_wait_on(kMenu); }, [&] { choose("Reports"); }},
-         {"report", [&] { return action_wait_on(kReportsMenu); }, [&] { choose("Sales report"); }},
-         {"back",
-          [&] {
-            return action_wait_on(kReportsMenu) && !host.with_prefix("event sales report ").empty();
-          },
-          [&] { tree_key(Qt::Key_Escape); }},
-         {"exit", [&] { return action_wait_on(kMenu); }, [&] { tree_key(Qt::Key_Escape); }}});
+  start_sales_report_and_log_out(d);
   ASSERT_TRUE(pump_until([&] { return find_key() && total() >= 20; }, 30000)) << host.log_text();
   const int asked = total() + 400;  // not written yet
   ASSERT_LT(asked, 5000);
@@ -918,33 +933,13 @@ TEST_F(DemoHostTest, SalesReportDeletedInTheViewerStopsTheHost) {
   ChildEnvironment env;
   env.set("DISPLAY", x.display());
   env.set("QT_QPA_PLATFORM", "xcb");
-  std::filesystem::create_directories(dir.file("inst/bin"));
-  std::filesystem::create_directories(dir.file("inst/Util"));
-  for (const char* name : {"librepscope.so", "repscope"}) {
-    std::filesystem::create_symlink(std::string(VESTRA_UTIL_DIR) + "/" + name,
-                                    dir.file(std::string("inst/Util/") + name));
-  }
-  client.program_path = dir.file("inst/bin/veslink");
+  install_with_the_bridge();
   vestra::registry::Registry exchange(vestra::registry::Locations::from_environment());
   std::string exchange_key;
-  auto find_key = [&] {
-    std::vector<std::string> keys;
-    exchange.list_subkeys(vestra::registry::Hive::CurrentUser, "Software\\REPSCOPE", keys);
-    for (const std::string& k : keys)
-      exchange_key = "Software\\REPSCOPE\\" + k;
-    return !exchange_key.empty();
-  };
+  auto find_key = [&] { return find_exchange_key(exchange, exchange_key); };
   start_client(host.start_behind_telnetd());
   Driver d(host);
-  d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
-  d.run({{"reports", [&] { return action_wait_on(kMenu); }, [&] { choose("Reports"); }},
-         {"report", [&] { return action_wait_on(kReportsMenu); }, [&] { choose("Sales report"); }},
-         {"back",
-          [&] {
-            return action_wait_on(kReportsMenu) && !host.with_prefix("event sales report ").empty();
-          },
-          [&] { tree_key(Qt::Key_Escape); }},
-         {"exit", [&] { return action_wait_on(kMenu); }, [&] { tree_key(Qt::Key_Escape); }}});
+  start_sales_report_and_log_out(d);
   ASSERT_TRUE(pump_until(find_key, 30000)) << host.log_text();
   const std::string key_path = exchange_key;
 
