@@ -216,7 +216,7 @@ void QtFieldUi::drop_widget(NativeControl& n) {
 }
 
 void QtFieldUi::repaint_under(ScreenField& f) {
-  if (ScreenWin* view = QtScreenUi::view_of(*f.window)) view->update();
+  if (ScreenWin* view = QtScreenUi::view_of(*f.window)) view->update_all();
 }
 
 void QtFieldUi::show_field(ScreenField& f) {

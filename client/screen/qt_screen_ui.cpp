@@ -224,7 +224,7 @@ void QtScreenUi::relayout(ScreenWindow& w) {
 
 void QtScreenUi::field_changed(ScreenField& f) {
   if (f.window)
-    if (ScreenWin* view = view_of(*f.window)) view->update();
+    if (ScreenWin* view = view_of(*f.window)) view->update_all();
 }
 
 void QtScreenUi::field_removed(ScreenField& f) {
