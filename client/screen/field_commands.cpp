@@ -26,7 +26,7 @@ std::uint16_t own_or_none(std::uint32_t code) {
 
 // The contents string into the field: push buttons and pictures parse it.
 void set_contents(ScreenField& f, std::string_view text) {
-  f.contents = std::string(text);
+  f.contents.assign(text.data(), text.size());  // keeps its storage when rewritten
   if (f.type == ft::kPushButton) {
     f.extra.button = parse_button_contents(text);
   } else if (f.type == ft::kPicture) {
@@ -90,10 +90,15 @@ void FieldLayer::create_field(const GuiCall& call) {
     // One pass finds both the field to reuse (the first that matches) and
     // what the new field covers: fields of its type, and prompts.
     const double right = x + width - kTolerance, bottom = y + height - kTolerance;
+    // Fields on other rows can be neither: a field at this very place
+    // shares its rows too, unless the height is too small to tell.
+    const bool by_rows = height > 4 * kTolerance;
     std::vector<ScreenField*> covered;
     for (auto& owned : w->fields) {
       ScreenField& g = *owned;
       if (g.type != ft::kEdit && g.type != ft::kPrompt) continue;
+      if (by_rows && !(g.row.real < bottom && y < g.row.real + g.height.real - kTolerance))
+        continue;
       if (!field && near(g.column.real, x) && near(g.row.real, y) && near(g.width.real, width) &&
           near(g.height.real, height) && g.size_percent == percent) {
         const bool same = g.type == type && (g.flags & significant) == (flags & significant);
