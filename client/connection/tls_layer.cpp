@@ -90,6 +90,7 @@ bool TlsLayer::init() {
   handshake_error_ = 0;
   last_fatal_alert_ = 0;
   if (ctx_) SSL_CTX_free(ctx_);
+  store_loaded_ = false;
   ctx_ = SSL_CTX_new(TLS_client_method());
   if (!ctx_) {
     print_errors();
@@ -128,7 +129,6 @@ bool TlsLayer::init() {
       return false;
     }
   }
-  SSL_CTX_set_default_verify_paths(ctx_);
   SSL_set_verify(ssl_, SSL_VERIFY_NONE, verify_callback);
   SSL_set_info_callback(ssl_, info_callback);
   return true;
@@ -142,6 +142,14 @@ TlsLayer::Step TlsLayer::handshake_step() {
   if (!ssl_) {
     handshake_error_ = 4;
     return Step::Failed;
+  }
+  if (!store_loaded_) {
+    // The system's certificate authorities take a noticeable part of a
+    // second to load; a plain connection never needs them, so they come
+    // with the first handshake step (the connection object reads the
+    // context's store only when it checks the server's certificate).
+    SSL_CTX_set_default_verify_paths(ctx_);
+    store_loaded_ = true;
   }
   ERR_clear_error();
   const int r = SSL_connect(ssl_);

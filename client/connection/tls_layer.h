@@ -90,6 +90,7 @@ class TlsLayer {
   BIO* log_ = nullptr;
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
+  bool store_loaded_ = false;  // the context has the system's authorities
   bool active_ = false;
   int handshake_error_ = 0;
   int last_fatal_alert_ = 0;

@@ -327,6 +327,7 @@ bool GridLayer::edit_cell(ScreenField& f, int row, std::uint32_t flags, std::uin
   if (const std::optional<PixelRect> placed = ui_->editor_rect(*c, row)) editor.pixels = *placed;
   editor.extra.minimum_width = 0;
   w.fields.push_back(std::move(owned));
+  note_neighbour_change(w);
   FieldLayer& fields = model_.fields();
   fields.ui().show_field(editor);
   fields.ui().set_edit_text(editor, editor.contents);

@@ -159,6 +159,7 @@ void FieldLayer::scroll_rows(const GuiCall& call) {
     }
     moved.push_back(&f);
   }
+  if (!moved.empty()) note_neighbour_change(*w);
   area->extra.indicator = 50;
   // The current row stays where it is on the window.
   set_row_flags(*w, *area, area->current_row);

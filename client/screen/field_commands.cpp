@@ -20,18 +20,13 @@ bool near(double a, double b) {
   return std::fabs(a - b) < kTolerance;
 }
 
-bool overlaps(const ScreenField& f, double x, double y, double w, double h) {
-  return f.column.real < x + w - kTolerance && x < f.column.real + f.width.real - kTolerance &&
-         f.row.real < y + h - kTolerance && y < f.row.real + f.height.real - kTolerance;
-}
-
 std::uint16_t own_or_none(std::uint32_t code) {
   return has_own_colour(static_cast<std::uint16_t>(code)) ? static_cast<std::uint16_t>(code) : 0;
 }
 
 // The contents string into the field: push buttons and pictures parse it.
 void set_contents(ScreenField& f, std::string_view text) {
-  f.contents = std::string(text);
+  f.contents.assign(text.data(), text.size());  // keeps its storage when rewritten
   if (f.type == ft::kPushButton) {
     f.extra.button = parse_button_contents(text);
   } else if (f.type == ft::kPicture) {
@@ -92,24 +87,29 @@ void FieldLayer::create_field(const GuiCall& call) {
   if (type == ft::kEdit || type == ft::kPrompt) {
     const std::uint32_t significant =
         type == ft::kEdit ? ff::kEditSignificant : ff::kPromptSignificant;
-    for (auto& owned : w->fields) {
-      ScreenField& g = *owned;
-      if (g.type != ft::kEdit && g.type != ft::kPrompt) continue;
-      if (!near(g.column.real, x) || !near(g.row.real, y) || !near(g.width.real, width) ||
-          !near(g.height.real, height) || g.size_percent != percent)
-        continue;
-      const bool same = g.type == type && (g.flags & significant) == (flags & significant);
-      if (same || (g.type == ft::kEdit && type == ft::kPrompt)) {
-        field = &g;
-        break;
-      }
-    }
-    // What the new field covers goes: fields of its type, and prompts.
+    // One pass finds both the field to reuse (the first that matches) and
+    // what the new field covers: fields of its type, and prompts.
+    const double right = x + width - kTolerance, bottom = y + height - kTolerance;
+    // Fields on other rows can be neither: a field at this very place
+    // shares its rows too, unless the height is too small to tell.
+    const bool by_rows = height > 4 * kTolerance;
     std::vector<ScreenField*> covered;
     for (auto& owned : w->fields) {
       ScreenField& g = *owned;
-      if (&g == field || (g.type != ft::kEdit && g.type != ft::kPrompt)) continue;
-      if ((g.type == type || g.type == ft::kPrompt) && overlaps(g, x, y, width, height))
+      if (g.type != ft::kEdit && g.type != ft::kPrompt) continue;
+      if (by_rows && !(g.row.real < bottom && y < g.row.real + g.height.real - kTolerance))
+        continue;
+      if (!field && near(g.column.real, x) && near(g.row.real, y) && near(g.width.real, width) &&
+          near(g.height.real, height) && g.size_percent == percent) {
+        const bool same = g.type == type && (g.flags & significant) == (flags & significant);
+        if (same || (g.type == ft::kEdit && type == ft::kPrompt)) {
+          field = &g;
+          continue;
+        }
+      }
+      if ((g.type == type || g.type == ft::kPrompt) && g.column.real < right &&
+          x < g.column.real + g.width.real - kTolerance && g.row.real < bottom &&
+          y < g.row.real + g.height.real - kTolerance)
         covered.push_back(&g);
     }
     for (ScreenField* g : covered)
@@ -132,13 +132,17 @@ void FieldLayer::create_field(const GuiCall& call) {
     move_to_end(*w, *field);
     if (field->type == type) {
       field->number = p.I;
-      if (type != ft::kPrompt) field->flags = flags;
+      if (type != ft::kPrompt && field->flags != flags) {
+        field->flags = flags;
+        note_neighbour_change(*w);
+      }
     }
     if (type != ft::kEdit && type != ft::kPrompt) {
       field->column = CellValue::of(x);
       field->row = CellValue::of(y);
       field->width = CellValue::of(width);
       field->height = CellValue::of(height);
+      note_neighbour_change(*w);
     }
     field->colour = colour;
     field->background = background;
@@ -158,6 +162,7 @@ void FieldLayer::create_field(const GuiCall& call) {
     field->background = background;
     if (field->number == 0 && is_choice_or_button(type)) field->number = ++button_counter_;
     w->fields.push_back(std::move(owned));
+    note_neighbour_change(*w);
   }
   field->limit = p.M;
   field->a = static_cast<std::uint8_t>(p.A);
@@ -222,6 +227,7 @@ void FieldLayer::change_field(const GuiCall& call) {
     return;
   }
   const std::uint32_t bits = field_flags_for_level(p.F, in().programs.level());
+  const std::uint32_t old_flags = f->flags;
   if (p.T == 1) {
     f->flags &= ~bits;
   } else {
@@ -251,6 +257,7 @@ void FieldLayer::change_field(const GuiCall& call) {
     f->extra.left_neighbour = f->extra.right_neighbour = false;
     f->extra.minimum_width = 0;
   }
+  if (moved || f->flags != old_flags) note_neighbour_change(*w);
   auto colour_change = [](std::uint16_t& c, std::uint32_t value) {
     if (value & cell_colour::kGiven) {
       c = static_cast<std::uint16_t>(value);

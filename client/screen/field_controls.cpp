@@ -70,6 +70,11 @@ void apply_palette(QWidget* w, ColourPair c) {
     pal.setColor(g, QPalette::WindowText, qcolour(c.text));
     pal.setColor(g, QPalette::ButtonText, qcolour(c.text));
   }
+  // Setting a palette sends change events through the widget and its
+  // children; a field shown again in the colours it has keeps its palette.
+  const QPalette& now = w->palette();
+  if (w->testAttribute(Qt::WA_SetPalette) && now.resolveMask() == pal.resolveMask() && now == pal)
+    return;
   w->setPalette(pal);
 }
 
@@ -216,7 +221,7 @@ void QtFieldUi::drop_widget(NativeControl& n) {
 }
 
 void QtFieldUi::repaint_under(ScreenField& f) {
-  if (ScreenWin* view = QtScreenUi::view_of(*f.window)) view->update();
+  if (ScreenWin* view = QtScreenUi::view_of(*f.window)) view->update_all();
 }
 
 void QtFieldUi::show_field(ScreenField& f) {

@@ -28,6 +28,12 @@ struct FieldExtras {
   bool displayed = false;  // laid out and given its control once
   // Placed by its owner, not by the cell layout (the grid's cell editor).
   bool fixed_pixels = false;
+  // The window's neighbour-change count and the field's own place when its
+  // neighbours were last looked for: while neither changed, looking again
+  // finds nothing new (the marks are only ever added).
+  std::uint64_t neighbours_seen = 0;
+  double seen_column = 0, seen_row = 0, seen_width = 0, seen_height = 0;
+  bool looked = false;
 
   // Push buttons: caption, images and placement; pictures: their one item.
   ButtonContents button;
@@ -43,6 +49,11 @@ struct WindowFieldExtras {
   // The scrolling area ESC mrm last named (its field number), if any.
   bool separator_area_named = false;
   std::uint32_t separator_area = 0;
+  // Counts what can give the window's fields new neighbours: a field came,
+  // moved or changed its flags.
+  std::uint64_t neighbour_changes = 1;
+  // A neighbour mark asked for fields to be laid out again.
+  bool relayout_pending = false;
 };
 
 }  // namespace veslink

@@ -26,8 +26,15 @@ bool FieldLayer::editing() const {
 }
 
 void FieldLayer::lay_out(ScreenWindow& w, ScreenField& f) {
-  for (ScreenField* done : lay_out_field(w, f, ui_->metrics(), ui_->sizes()))
-    if (done != &f && done->extra.displayed) ui_->show_field(*done);
+  // The list keeps its storage from one field to the next; a layout that
+  // starts while the controls are shown gets a list of its own.
+  std::vector<ScreenField*> done;
+  done.swap(laid_out_);
+  lay_out_field(w, f, ui_->metrics(), ui_->sizes(), done);
+  for (ScreenField* g : done)
+    if (g != &f && g->extra.displayed) ui_->show_field(*g);
+  done.clear();
+  laid_out_.swap(done);
 }
 
 bool FieldLayer::shows_window(const ScreenWindow& w, const ScreenField& f) const {
@@ -60,8 +67,7 @@ void FieldLayer::show(ScreenField& f) {
     if (ScreenField* area = area_of_row_field(w, f); area && !area->extra.displayed) show(*area);
   }
   lay_out(w, f);
-  if (f.type == ft::kEdit || f.type == ft::kPrompt)
-    fit_text(f, normalise_field_text(f, f.contents), ui_->measure());
+  if (f.type == ft::kEdit || f.type == ft::kPrompt) fit_contents(f, ui_->measure());
   const bool first_display = !f.extra.displayed;
   f.extra.displayed = true;
   ui_->show_field(f);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/protocol/gui_routes.h"
 #include "client/screen/field_ui.h"
@@ -207,8 +208,9 @@ class FieldLayer {
   ScreenField* input_field_ = nullptr;
   ScreenWindow* wait_window_ = nullptr;
   std::string pending_paste_;
-  std::uint32_t button_counter_ = 0;  // numbers push buttons created with number 0
-  bool quit_seen_ = false;            // the running wait's event loop saw the quit
+  std::vector<ScreenField*> laid_out_;  // lay_out's list, kept for its storage
+  std::uint32_t button_counter_ = 0;    // numbers push buttons created with number 0
+  bool quit_seen_ = false;              // the running wait's event loop saw the quit
 };
 
 }  // namespace veslink

@@ -86,26 +86,43 @@ ScreenField* area_of_row_field(const ScreenWindow& w, const ScreenField& f) {
 
 void mark_neighbours(ScreenWindow& w, ScreenField& f) {
   if (!edit_or_prompt(f) || (f.flags & ff::kNoBorder)) return;
-  auto mark = [](ScreenField& g, bool& flag) {
+  FieldExtras& seen = f.extra;
+  WindowFieldExtras& window = w.field_extra;
+  if (seen.neighbours_seen == window.neighbour_changes && seen.seen_column == f.column.real &&
+      seen.seen_row == f.row.real && seen.seen_width == f.width.real &&
+      seen.seen_height == f.height.real && seen.looked) {
+    // Every neighbour it has was marked at the last look; marks only grow.
+    f.extra.relayout = false;
+    return;
+  }
+  auto mark = [&window](ScreenField& g, bool& flag) {
     if (!flag) {
       flag = true;
       g.extra.relayout = true;
+      window.relayout_pending = true;
     }
   };
+  const double left = f.column.real, right = right_edge(f);
   for (const auto& owned : w.fields) {
     ScreenField& o = *owned;
     if (&o == &f || !edit_or_prompt(o) || (o.flags & ff::kNoBorder) || !rows_overlap(f, o))
       continue;
-    if (same(right_edge(o), f.column.real)) {
+    if (same(right_edge(o), left)) {
       mark(f, f.extra.left_neighbour);
       mark(o, o.extra.right_neighbour);
     }
-    if (same(right_edge(f), o.column.real)) {
+    if (same(right, o.column.real)) {
       mark(f, f.extra.right_neighbour);
       mark(o, o.extra.left_neighbour);
     }
   }
   f.extra.relayout = false;  // it is being laid out now
+  seen.neighbours_seen = window.neighbour_changes;
+  seen.seen_column = f.column.real;
+  seen.seen_row = f.row.real;
+  seen.seen_width = f.width.real;
+  seen.seen_height = f.height.real;
+  seen.looked = true;
 }
 
 PixelRect compute_field_rect(const ScreenWindow& w, ScreenField& f, const LayoutMetrics& m,
@@ -285,16 +302,15 @@ PixelRect compute_field_rect(const ScreenWindow& w, ScreenField& f, const Layout
   return r;
 }
 
-std::vector<ScreenField*> lay_out_field(ScreenWindow& w, ScreenField& f, const LayoutMetrics& m,
-                                        const LayoutSizes& sizes) {
-  std::vector<ScreenField*> done;
-  if (f.extra.fixed_pixels) {
-    done.push_back(&f);
-    return done;
-  }
+void lay_out_field(ScreenWindow& w, ScreenField& f, const LayoutMetrics& m,
+                   const LayoutSizes& sizes, std::vector<ScreenField*>& done) {
+  done.clear();
+  done.push_back(&f);
+  if (f.extra.fixed_pixels) return;
   mark_neighbours(w, f);
   f.pixels = compute_field_rect(w, f, m, sizes);
-  done.push_back(&f);
+  if (!w.field_extra.relayout_pending) return;
+  w.field_extra.relayout_pending = false;
   for (const auto& owned : w.fields) {
     ScreenField& o = *owned;
     if (!o.extra.relayout) continue;
@@ -302,6 +318,12 @@ std::vector<ScreenField*> lay_out_field(ScreenWindow& w, ScreenField& f, const L
     o.pixels = compute_field_rect(w, o, m, sizes);
     done.push_back(&o);
   }
+}
+
+std::vector<ScreenField*> lay_out_field(ScreenWindow& w, ScreenField& f, const LayoutMetrics& m,
+                                        const LayoutSizes& sizes) {
+  std::vector<ScreenField*> done;
+  lay_out_field(w, f, m, sizes, done);
   return done;
 }
 
@@ -398,6 +420,15 @@ int fit_text(ScreenField& f, std::string_view text, const TextMeasure& measure) 
   x.font_percent = best_percent;
   if (best_percent == 0) x.shrunk_font = false;
   return best_percent;
+}
+
+int fit_contents(ScreenField& f, const TextMeasure& measure) {
+  if (!shrink_applies(f)) {
+    f.extra.shrunk_font = false;
+    f.extra.font_percent = 0;
+    return 0;
+  }
+  return fit_text(f, normalise_field_text(f, f.contents), measure);
 }
 
 }  // namespace veslink

@@ -53,7 +53,15 @@ bool shows_builtin_icon(const ScreenField& f);
 
 // Neighbour marks of an edit or prompt against the other edits and prompts
 // of its window; fields that newly got a mark also get the relayout mark.
+// The window's fields are looked at only when something changed since the
+// field's last look (its place, or a change noted below).
 void mark_neighbours(ScreenWindow& window, ScreenField& field);
+
+// A field of the window came, moved or changed its flags: the next layout
+// of every field looks for neighbours again.
+inline void note_neighbour_change(ScreenWindow& window) {
+  ++window.field_extra.neighbour_changes;
+}
 
 // The field's pixel rectangle, relative to the window (row fields of a
 // scrolling area: relative to the area's inside). Sets the marks the rules
@@ -66,6 +74,9 @@ PixelRect compute_field_rect(const ScreenWindow& window, ScreenField& field,
 // was computed, the given one first.
 std::vector<ScreenField*> lay_out_field(ScreenWindow& window, ScreenField& field,
                                         const LayoutMetrics& metrics, const LayoutSizes& sizes);
+// The same into `done` (cleared first), which keeps its storage between calls.
+void lay_out_field(ScreenWindow& window, ScreenField& field, const LayoutMetrics& metrics,
+                   const LayoutSizes& sizes, std::vector<ScreenField*>& done);
 
 // The scrolling area (type 5) whose cells hold a row field, if any.
 ScreenField* area_of_row_field(const ScreenWindow& window, const ScreenField& field);
@@ -94,5 +105,8 @@ int inner_text_width(const ScreenField& f);
 // size (the text fits, or has a lower-case letter), else 95 down to 70.
 // Updates the field's shrunk-font mark.
 int fit_text(ScreenField& f, std::string_view text, const TextMeasure& measure);
+// fit_text on the field's own contents as shown; the text is trimmed only
+// when the rule applies.
+int fit_contents(ScreenField& f, const TextMeasure& measure);
 
 }  // namespace veslink

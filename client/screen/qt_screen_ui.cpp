@@ -105,8 +105,7 @@ bool QtScreenUi::create_native(ScreenWindow& w) {
     }
     frame->setWindowFlags(flags);
     // Two icons tell the window kinds apart, as the second-icon flag asks.
-    frame->setWindowIcon(area_.style()->standardIcon(
-        (w.flags & wf::kSecondIcon) ? QStyle::SP_FileDialogListView : QStyle::SP_FileIcon));
+    frame->setWindowIcon(window_icon(w.flags & wf::kSecondIcon));
     frame->setWindowTitle(QString::fromLocal8Bit(w.title.c_str()));
     frame->user_resized = [this](VestraMDIWin& f, QSize size) { user_resized(f, size); };
     area_.addSubWindow(frame, flags);
@@ -118,6 +117,20 @@ bool QtScreenUi::create_native(ScreenWindow& w) {
   // Fields the host created before the window had its native face.
   model_.fields().window_ready(w);
   return true;
+}
+
+const QIcon& QtScreenUi::window_icon(bool second) {
+  // The style renders a standard icon afresh at every call; a screen of
+  // many windows asks for the same two again and again.
+  QStyle* style = area_.style();
+  if (icon_style_ != style) {
+    window_icons_[0] = window_icons_[1] = QIcon();
+    icon_style_ = style;
+  }
+  QIcon& icon = window_icons_[second ? 1 : 0];
+  if (icon.isNull())
+    icon = style->standardIcon(second ? QStyle::SP_FileDialogListView : QStyle::SP_FileIcon);
+  return icon;
 }
 
 void QtScreenUi::apply_geometry(ScreenWindow& w) {
@@ -224,7 +237,7 @@ void QtScreenUi::relayout(ScreenWindow& w) {
 
 void QtScreenUi::field_changed(ScreenField& f) {
   if (f.window)
-    if (ScreenWin* view = view_of(*f.window)) view->update();
+    if (ScreenWin* view = view_of(*f.window)) view->update_all();
 }
 
 void QtScreenUi::field_removed(ScreenField& f) {

@@ -6,8 +6,10 @@
 // and shows the frame texts through FrameBars.
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
+#include <QStyle>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,6 +120,8 @@ class QtScreenUi : public QObject, public ScreenUi {
   QSize maximised_work_area() const;
   bool estimates_work_area() const;
   void apply_geometry(ScreenWindow& w);
+  // The frame icon of a window, or of one with the second-icon flag.
+  const QIcon& window_icon(bool second);
   void frame_activated(QMdiSubWindow* sub);
   void user_resized(VestraMDIWin& frame, QSize size);
 
@@ -135,6 +139,8 @@ class QtScreenUi : public QObject, public ScreenUi {
   std::string title_data_area_;  // what the title was last built from
   bool title_beta_ = false;
   std::string title_menu_item_;
+  QStyle* icon_style_ = nullptr;  // the style window_icons_ came from
+  QIcon window_icons_[2];
 };
 
 }  // namespace veslink

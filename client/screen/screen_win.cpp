@@ -123,7 +123,15 @@ void ScreenWin::caret_changed() {
   update();
 }
 
+void ScreenWin::update_all() {
+  if (whole_pending_) return;
+  update();
+  // A hidden widget drops the request; it is painted whole when shown.
+  whole_pending_ = isVisible() && updatesEnabled();
+}
+
 void ScreenWin::paintEvent(QPaintEvent* e) {
+  whole_pending_ = false;
   QPainter p(this);
   const bool own = window_ && has_own_colour(window_->background);
   const ColourRef background =
@@ -145,6 +153,7 @@ void ScreenWin::push(std::int16_t code, bool auto_repeat, bool shift) {
 }
 
 bool ScreenWin::event(QEvent* e) {
+  if (e->type() == QEvent::Hide) whole_pending_ = false;
   // Tab and Shift+Tab are keys for the host, not focus moves.
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);

@@ -33,6 +33,11 @@ class ScreenWin : public QWidget {
   // Outside GUI mode a host window that gets the focus gives it back here.
   std::function<void()> focus_terminal;
 
+  // The whole window is to be repainted. A host rewriting its fields asks
+  // for this once per field; while a repaint of the whole is pending the
+  // later asks cost nothing.
+  void update_all();
+
   // The caret came, moved or went: repaint its cell and blink while it is here.
   void caret_changed();
   // The window's own vertical scroll bar (window flag 0x40), shown or not.
@@ -77,6 +82,7 @@ class ScreenWin : public QWidget {
   QTimer blink_;
   bool blink_on_ = true;
   int wheel_rest_ = 0;
+  bool whole_pending_ = false;  // update_all's repaint has not been painted yet
 };
 
 }  // namespace veslink

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "client/screen/contents_items.h"
 #include "client/screen/field_flags.h"
@@ -452,6 +453,79 @@ TEST(FieldCommands, ValuesAnswerTheCurrentText) {
   EXPECT_EQ(h.replies(), "\\end12I;" + std::string(600, 'x') + "\\r");
   h.feed(ESC "mvf10P12I5000M\r");
   EXPECT_EQ(h.replies(), "\\end12I;" + long_text + "\\r");
+}
+
+// A window rewritten again and again lays its fields out as it would if
+// every field looked for its neighbours afresh each time: the same marks,
+// rectangles, font sizes, calls to the controls and replies. The second
+// harness forgets before every command that its fields have looked.
+TEST(FieldCommands, RewritesLayFieldsOutAsAFreshLookWould) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> commands;
+  };
+  std::vector<std::string> rewrites;
+  for (int pass = 0; pass < 3; ++pass)
+    for (int n = 1; n <= 6; ++n)
+      rewrites.push_back(ESC "mcf10P" + std::to_string(n) + "I2T" + (n <= 3 ? "2" : "12") + "X" +
+                         std::to_string(n <= 3 ? n : n - 3) + "Y10W1F;Prompt " + std::to_string(n) +
+                         " pass " + std::to_string(pass) + "\r");
+  const Case cases[] = {
+      {"prompts side by side, rewritten", rewrites},
+      {"a neighbour arrives beside a field already laid out",
+       {ESC "mcf10P1I2T10X2Y10W1F;left\r", ESC "mcf10P1I2T10X2Y10W1F;again\r",
+        ESC "mcf10P2I2T20X2Y10W1F;right\r", ESC "mcf10P1I2T10X2Y10W1F;once more\r",
+        ESC "mvf10P1I\r"}},
+      {"a field moved beside another",
+       {ESC "mcf10P1I2T10X2Y10W1F;a\r", ESC "mcf10P2I1T40X2Y5W\r", ESC "muf10P2I20X\r",
+        ESC "mcf10P1I2T10X2Y10W1F;a\r", ESC "mcf10P2I1T20X2Y5W;typed\r", ESC "mvf10P2I\r"}},
+      {"a field loses its no-border flag",
+       {ESC "mcf10P1I2T10X2Y10W1F;a\r", ESC "mcf10P2I1T20X2Y5W8F\r", ESC "mcf10P1I2T10X2Y10W1F;b\r",
+        ESC "muf10P2I1T8F\r", ESC "mcf10P1I2T10X2Y10W1F;c\r"}},
+      {"an edit rewritten with other flags",
+       {ESC "mcf10P1I1T10X2Y10W8F;a\r", ESC "mcf10P2I2T20X2Y3W32768F;ABC\r",
+        ESC "mcf10P1I1T10X2Y10W;a\r", ESC "mcf10P2I2T20X2Y3W32768F;ABC\r"}},
+      {"rows of a scrolling area moved",
+       {ESC "mcf10P5I5T30W2X5Y3H\r", ESC "mcf10P15I1T10W3X5Y8192F;e5\r",
+        ESC "mcf10P25I2T10W13X6Y8192F;p6\r", ESC "mcf10P16I1T10W3X6Y8192F;e6\r",
+        ESC "mrs10P5I5X7Y\r", ESC "mcf10P25I2T10W13X6Y8192F;p6\r", ESC "mrs10P5I7X5Y\r",
+        ESC "mcf10P16I1T10W3X7Y8192F;e7\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldHarness h, fresh;
+    for (const std::string& command : c.commands) {
+      h.feed(command);
+      if (ScreenWindow* w = fresh.window(10))
+        for (auto& f : w->fields)
+          f->extra.looked = false;
+      fresh.feed(command);
+    }
+    EXPECT_EQ(h.ui_lines(), fresh.ui_lines());
+    EXPECT_EQ(h.replies(), fresh.replies());
+    const auto& ours = h.window(10)->fields;
+    const auto& theirs = fresh.window(10)->fields;
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      const ScreenField &a = *ours[i], &b = *theirs[i];
+      SCOPED_TRACE("field " + std::to_string(a.number));
+      EXPECT_EQ(a.number, b.number);
+      EXPECT_EQ(a.extra.left_neighbour, b.extra.left_neighbour);
+      EXPECT_EQ(a.extra.right_neighbour, b.extra.right_neighbour);
+      EXPECT_EQ(a.extra.minimum_width, b.extra.minimum_width);
+      EXPECT_EQ(a.extra.font_percent, b.extra.font_percent);
+      EXPECT_EQ(std::tie(a.pixels.left, a.pixels.top, a.pixels.width, a.pixels.height),
+                std::tie(b.pixels.left, b.pixels.top, b.pixels.width, b.pixels.height));
+    }
+  }
+  // A field moved beside another: both get their marks at once.
+  FieldHarness h;
+  h.feed(ESC "mcf10P1I2T10X2Y10W1F;a\r" ESC "mcf10P2I1T40X2Y5W\r" ESC "mcf10P1I2T10X2Y10W1F;b\r");
+  h.feed(ESC "muf10P2I20X\r");
+  EXPECT_TRUE(h.field(2)->extra.left_neighbour);
+  EXPECT_TRUE(h.field(1)->extra.right_neighbour);
+  h.feed(ESC "muf10P2I30X\r" ESC "muf10P2I20X\r");
+  EXPECT_TRUE(h.field(2)->extra.left_neighbour) << "moved away and back";
 }
 
 // Scrolling areas --------------------------------------------------------------
