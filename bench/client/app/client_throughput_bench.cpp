@@ -30,37 +30,18 @@
 #include <thread>
 #include <vector>
 
+#include "bench/client/loopback.h"
 #include "client/connection/stored_login.h"
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
 
 namespace {
 
+using vestra::bench::listen_loopback;
+using vestra::bench::send_all;
+
 using Clock = std::chrono::steady_clock;
 constexpr const char* kIdentifyAnswer = "60\r";
-
-int listen_loopback(int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::listen(fd, 1) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-    return -1;
-  port = ntohs(a.sin_port);
-  return fd;
-}
-
-bool send_all(int fd, const std::string& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 std::string terminal_stream(std::size_t size) {
   std::string s;
