@@ -95,7 +95,9 @@ void NavigationUi::tree_created(MenuTree& t) {
   frame->hide();
   frame->user_resized = [this, frame](QSize size) { store_frame_size(*frame, size); };
   frame->geometry_changed = [this, frame] {
-    if (frame == main_frame()) pane_->place();
+    if (frame != main_frame()) return;
+    pane_->place();
+    area_.viewport()->update();  // the logo stays centred right of the tree
   };
   if (!t.main()) {
     // A secondary tree takes the main tree frame's size.
@@ -122,6 +124,7 @@ void NavigationUi::tree_shown(MenuTree& t) {
   frame->showNormal();
   frame->show();
   area_.viewport()->update();
+  if (work_area_painting) work_area_painting(true);
   if (layout_changed) layout_changed();
   if (!model_.ui().main_window_shown()) model_.ui().first_show();
   model_.ui().repaint_work_area();
@@ -135,6 +138,7 @@ void NavigationUi::tree_hidden(MenuTree& t) {
 
 void NavigationUi::main_tree_hidden() {
   pane_->rules().destroy();
+  if (work_area_painting) work_area_painting(false);
 }
 
 void NavigationUi::activate_tree(MenuTree& t, bool take_focus) {
@@ -160,10 +164,18 @@ void NavigationUi::focus_back() {
   if (!tree->hidden) activate_tree(*tree, true);
 }
 
+// The tree counts as shown before the main window itself first shows, so
+// the main window's first fit already leaves room for it.
 int NavigationUi::tree_right_edge() const {
   TreeFrame* frame = main_frame();
-  if (!frame || !frame->isVisible()) return 0;
+  if (!frame || frame->isHidden()) return 0;
   return frame->geometry().right() + 1 + 2;
+}
+
+int NavigationUi::tree_width() const {
+  TreeFrame* frame = main_frame();
+  if (!frame || frame->isHidden()) return 0;
+  return frame->geometry().right() + 1;
 }
 
 void NavigationUi::size_main_frame(int screen_width) {

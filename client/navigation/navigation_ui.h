@@ -44,12 +44,17 @@ class NavigationUi : public QObject, public MenuTreeHost {
   void size_main_frame(int screen_width);
   // The x where the work area right of the shown main tree begins.
   int tree_right_edge() const;
+  // The shown main tree frame's width, 0 while it is hidden.
+  int tree_width() const;
 
   // What the main window adds: its layout redone (a tree appeared), the
   // product name, the keyboard macro capture cancelled.
   std::function<void()> layout_changed;
   std::function<std::string()> product;
   std::function<void()> cancel_capture;
+  // The empty work area paints its logo while a menu tree is shown; off
+  // when the main tree hides.
+  std::function<void(bool)> work_area_painting;
 
   // The browser commands' enabling and actions (Home, Back, Forward,
   // Refresh, Stop, Show Browser Window, Show Application Windows).
