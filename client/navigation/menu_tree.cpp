@@ -483,6 +483,11 @@ void MenuTrees::function_key(MenuTree& t, std::int16_t code, bool repeat) {
   host_.queue_code(code, repeat);
 }
 
+void MenuTrees::local_utility_key(MenuTree& t) {
+  if (refuses_user(t)) return;
+  host_.start_local_utility();
+}
+
 void MenuTrees::expand_requested(MenuTreeNode& n) {
   if (refuses_user(*n.tree)) return;
   if (!host_.gui_mode()) {

@@ -95,6 +95,8 @@ class MenuTreeHost {
   virtual int wait_mode() const { return 0; }
   virtual bool wait_has_codes() const { return false; }
   virtual void queue_code(std::int16_t code, bool repeat) {}
+  // Function key 6: the workstation's local utility program.
+  virtual void start_local_utility() {}
   // A left button down and up on the button's control.
   virtual void press(ScreenField& button) {}
   // The host window that receives the next input wait.
@@ -177,6 +179,7 @@ class MenuTrees {
   void home_pressed(MenuTree& tree);
   // F1 to F12 in the tree, as a host window would queue them.
   void function_key(MenuTree& tree, std::int16_t code, bool repeat);
+  void local_utility_key(MenuTree& tree);
   std::uint32_t hot_keys() const { return host_.hot_keys(); }
   void expand_requested(MenuTreeNode& node);
   // True when the view may collapse the item itself.

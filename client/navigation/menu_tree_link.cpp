@@ -113,6 +113,10 @@ void MenuTreeLink::queue_code(std::int16_t code, bool repeat) {
   model_.keys.push(code, repeat);
 }
 
+void MenuTreeLink::start_local_utility() {
+  if (model_.services.start_local_utility) model_.services.start_local_utility();
+}
+
 void MenuTreeLink::press(ScreenField& button) {
   // The same way a click on the button's control goes.
   model_.fields().push_button_pressed(button);

@@ -29,6 +29,7 @@ class MenuTreeLink : public MenuTreeHost {
   int wait_mode() const override;
   bool wait_has_codes() const override;
   void queue_code(std::int16_t code, bool repeat) override;
+  void start_local_utility() override;
   void press(ScreenField& button) override;
   ScreenWindow* current_window() const override;
   std::uint32_t hot_keys() const override;

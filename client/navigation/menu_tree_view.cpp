@@ -139,6 +139,7 @@ void VestraTreeWidget::keyPressEvent(QKeyEvent* e) {
     const KeyPress press = key_press_of(*e);
     const KeyAction a = translate_key(press, trees_.hot_keys());
     if (a.kind == KeyAction::Kind::Code) trees_.function_key(tree_, a.code, press.auto_repeat);
+    if (a.kind == KeyAction::Kind::LocalUtility) trees_.local_utility_key(tree_);
     return;
   }
   switch (e->key()) {

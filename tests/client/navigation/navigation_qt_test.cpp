@@ -138,6 +138,13 @@ TEST_F(NavigationQtTest, KeysAndClicksOnTheWindowChooseAndCollapseNodes) {
   h.feed(ESC "mib20P\r");
   EXPECT_FALSE(f9.empty());
   EXPECT_EQ(h.replies(), f9);
+  // F6 starts the local utility, as in a host window; the host hears nothing.
+  int utilities = 0;
+  h.model.services.start_local_utility = [&] { ++utilities; };
+  h.then([&] { key(Qt::Key_F6); });
+  h.feed(ESC "mib20P\r");
+  EXPECT_EQ(utilities, 1);
+  EXPECT_EQ(h.replies(), "\\x1e") << "only the wait's own end";
 }
 
 TEST_F(NavigationQtTest, ThePaneShowsTheHostsPageBesideTheTreeAndGivesWayToAPicture) {
