@@ -675,6 +675,12 @@ void ClientApp::create_screen_ui() {
   navigation_->layout_changed = [this] {
     if (screen_ui_) screen_ui_->fit_main_window();
   };
+  navigation_->activate_terminal = [this] {
+    if (!terminal_ || !terminal_frame_) return;
+    main_frame_->work_area()->setActiveSubWindow(terminal_frame_);
+    terminal_->setFocus(Qt::OtherFocusReason);
+    terminal_->update();
+  };
   const QScreen* screen = QGuiApplication::primaryScreen();
   navigation_->size_main_frame(screen ? screen->geometry().width() : 1024);
   // The empty work area: the logo beside the program (else the built-in

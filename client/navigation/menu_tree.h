@@ -105,6 +105,8 @@ class MenuTreeHost {
   virtual std::uint32_t hot_keys() const { return 0; }
   virtual void bell() {}
   virtual void focus_back() {}
+  // Outside GUI mode the terminal window takes the focus the tree gets.
+  virtual void focus_terminal() {}
   virtual std::int64_t now_ms() const { return 0; }
   virtual std::string product_name() const { return "VESTRA"; }
   virtual void hide_terminal() {}
@@ -185,6 +187,10 @@ class MenuTrees {
   // True when the view may collapse the item itself.
   bool collapse_requested(MenuTreeNode& node);
   void close_box(MenuTree& tree);
+  // The tree view got the focus, or its frame was activated.
+  void tree_focused();
+  // True when the frame may stay active: its tree takes the input.
+  bool frame_activated(MenuTree& tree);
   // Keys and expand/collapse refused: another tree takes input, or the
   // browser is in front (`restore` brings the applications back).
   bool refuses_user(MenuTree& tree);

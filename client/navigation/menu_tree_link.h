@@ -38,6 +38,7 @@ class MenuTreeLink : public MenuTreeHost {
   void hide_terminal() override;
   // ... and from the view.
   void focus_back() override { view_->focus_back(); }
+  void focus_terminal() override { view_->focus_terminal(); }
   std::string product_name() const override;
   void cancel_macro_capture() override { view_->cancel_macro_capture(); }
   void menu_text_changed(const std::string& text) override;

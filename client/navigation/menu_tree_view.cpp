@@ -188,6 +188,14 @@ void VestraTreeWidget::mousePressEvent(QMouseEvent* e) {
   QTreeWidget::mousePressEvent(e);
 }
 
+void VestraTreeWidget::focusInEvent(QFocusEvent* e) {
+  QTreeWidget::focusInEvent(e);
+  // Outside GUI mode the user types to the shell: the terminal window takes
+  // the focus, once Qt has finished giving it here.
+  QMetaObject::invokeMethod(
+      this, [this] { trees_.tree_focused(); }, Qt::QueuedConnection);
+}
+
 TreeFrame::TreeFrame(MenuTrees& trees, MenuTree& tree, const QString& title, QWidget* parent)
     : QMdiSubWindow(parent), trees_(trees), tree_(tree) {
   view_ = new VestraTreeWidget(trees, tree, this);

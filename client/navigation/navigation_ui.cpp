@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "client/protocol/interpreter.h"
 #include "client/screen/saved_window_size.h"
@@ -60,6 +61,7 @@ NavigationUi::NavigationUi(ScreenModel& model, QMdiArea& area, PictureStore& pic
     }
   };
   area_.viewport()->installEventFilter(this);
+  connect(&area_, &QMdiArea::subWindowActivated, this, &NavigationUi::frame_activated);
 }
 
 NavigationUi::~NavigationUi() {
@@ -151,6 +153,23 @@ void NavigationUi::activate_tree(MenuTree& t, bool take_focus) {
 
 void NavigationUi::carry_out_pane_show() {
   if (pane_->rules().show_pending()) pane_->rules().show(true, true);
+}
+
+void NavigationUi::frame_activated(QMdiSubWindow* sub) {
+  auto* frame = qobject_cast<TreeFrame*>(sub);
+  if (!frame) return;
+  // After Qt has finished activating: the focus then goes where the trees say.
+  QPointer<TreeFrame> f(frame);
+  QMetaObject::invokeMethod(
+      this,
+      [this, f] {
+        if (f && area_.activeSubWindow() == f) trees().frame_activated(f->view()->tree());
+      },
+      Qt::QueuedConnection);
+}
+
+void NavigationUi::focus_terminal() {
+  if (activate_terminal) activate_terminal();
 }
 
 void NavigationUi::focus_back() {

@@ -55,6 +55,9 @@ class NavigationUi : public QObject, public MenuTreeHost {
   // The empty work area paints its logo while a menu tree is shown; off
   // when the main tree hides.
   std::function<void(bool)> work_area_painting;
+  // Activates the terminal window and gives it the focus (outside GUI mode
+  // the tree passes its focus on).
+  std::function<void()> activate_terminal;
 
   // The browser commands' enabling and actions (Home, Back, Forward,
   // Refresh, Stop, Show Browser Window, Show Application Windows).
@@ -64,6 +67,7 @@ class NavigationUi : public QObject, public MenuTreeHost {
 
   // MenuTreeHost: the view's part.
   void focus_back() override;
+  void focus_terminal() override;
   std::string product_name() const override;
   void cancel_macro_capture() override;
   void tree_created(MenuTree& t) override;
@@ -79,6 +83,7 @@ class NavigationUi : public QObject, public MenuTreeHost {
 
  private:
   void fit_main_frame_height();
+  void frame_activated(QMdiSubWindow* sub);
   void store_frame_size(TreeFrame& frame, QSize size);
 
   ScreenModel& model_;
