@@ -664,7 +664,9 @@ void ClientApp::create_screen_ui() {
       frame->take_view_size(QSize(size.width, size.height));
   };
   add_view_menus(main_frame_->menuBar(), model, *grid_layer_, *views_,
-                 [this] { return host_screen_active(); });
+                 [this] { return host_screen_active(); },
+                 {[this] { return navigation_ && navigation_->browser_commands_enabled(); },
+                  [this](int id) { main_frame_->run_command(id); }});
   model.services.progress_window = [this](int kind) {
     if (grid_ui_) grid_ui_->progress(kind);
   };
