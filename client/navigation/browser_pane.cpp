@@ -169,6 +169,10 @@ void QtBrowserPane::activate_current() {
   if (activate_application) activate_application();
 }
 
+void QtBrowserPane::deactivate_frames() {
+  area_.setActiveSubWindow(nullptr);
+}
+
 bool QtBrowserPane::eventFilter(QObject* watched, QEvent* e) {
   if (watched == area_.viewport() && e->type() == QEvent::Resize) {
     place();

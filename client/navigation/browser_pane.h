@@ -72,6 +72,7 @@ class QtBrowserPane : public QObject, public BrowserPaneHost {
   void hide_all_windows() override;
   void show_all_windows() override;
   void activate_current() override;
+  void deactivate_frames() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
