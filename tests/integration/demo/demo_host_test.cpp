@@ -937,11 +937,15 @@ TEST_F(DemoHostTest, SalesReportDeletedInTheViewerStopsTheHost) {
   start_client(host.start_behind_telnetd());
   Driver d(host);
   d.give_up = [&] { client.session().screen.fields().cancel_requests(); };
-  d.run({{"report", [&] { return action_wait_on(kMenu); },
-          [&] { key(kMenu, "button 31", Qt::Key_R); }},
-         {"exit",
-          [&] { return action_wait_on(kMenu) && !host.with_prefix("event sales report ").empty(); },
-          [&] { key(kMenu, "button 31", Qt::Key_Escape); }}});
+  // The sales report is in the Reports menu, chosen in the menu tree.
+  d.run({{"reports", [&] { return action_wait_on(kMenu); }, [&] { choose("Reports"); }},
+         {"report", [&] { return action_wait_on(kReportsMenu); }, [&] { choose("Sales report"); }},
+         {"back",
+          [&] {
+            return action_wait_on(kReportsMenu) && !host.with_prefix("event sales report ").empty();
+          },
+          [&] { tree_key(Qt::Key_Escape); }},
+         {"exit", [&] { return action_wait_on(kMenu); }, [&] { tree_key(Qt::Key_Escape); }}});
   ASSERT_TRUE(pump_until(find_key, 30000)) << host.log_text();
   const std::string key_path = exchange_key;
 
