@@ -26,6 +26,7 @@
 #include "client/app/main_window_size.h"
 #include "client/app/product_logo.h"
 #include "client/app/startup_rules.h"
+#include "client/app/work_area_link.h"
 #include "client/connection/comm_dialog.h"
 #include "client/connection/connection_dialogs.h"
 #include "client/connection/connection_manager.h"
@@ -589,6 +590,7 @@ void ClientApp::create_screen_ui() {
       [this] { return connection_pane_text(settings_.interface_code, settings_.current_host); }};
   h.mail_pane = settings_.mail_notify;
   h.data_area_changed = [this](const std::string& name) { colour_sets_.set_data_area(name); };
+  h.tree_width = [this] { return navigation_ ? navigation_->tree_width() : 0; };
   ScreenModel& model = session_->screen;
   screen_ui_ = std::make_unique<QtScreenUi>(model, *main_frame_, *main_frame_->work_area(), reg_,
                                             style_, std::move(h));
@@ -599,21 +601,6 @@ void ClientApp::create_screen_ui() {
   if (bars.toolbar) model.frame.toolbar_shown = *bars.toolbar;
   if (bars.status_bar) model.frame.status_bar_shown = *bars.status_bar;
   screen_ui_->bars().apply(model.frame);
-
-  // The empty work area: the logo beside the program (else the built-in
-  // one), hidden by any shown window.
-  WorkAreaWin::Sources area;
-  area.windows_shown = [this] {
-    return (terminal_frame_ && terminal_frame_->isVisible()) ||
-           (session_ && session_->screen.visible_count() > 0);
-  };
-  area.logo = [this] {
-    if (!state_.program_directory.empty())
-      logo_picture_ = pictures_->load(state_.program_directory + "/logo.bmp");
-    const QImage picture = image_of(logo_picture_.get());
-    return picture.isNull() ? product_logo() : picture;
-  };
-  main_frame_->work_area()->set_sources(std::move(area));
 
   // The fields' controls, and the input waits: each request is a private
   // message posted to the terminal window, and runs as a nested event loop
@@ -677,7 +664,9 @@ void ClientApp::create_screen_ui() {
       frame->take_view_size(QSize(size.width, size.height));
   };
   add_view_menus(main_frame_->menuBar(), model, *grid_layer_, *views_,
-                 [this] { return host_screen_active(); });
+                 [this] { return host_screen_active(); },
+                 {[this] { return navigation_ && navigation_->browser_commands_enabled(); },
+                  [this](int id) { main_frame_->run_command(id); }});
   model.services.progress_window = [this](int kind) {
     if (grid_ui_) grid_ui_->progress(kind);
   };
@@ -688,8 +677,29 @@ void ClientApp::create_screen_ui() {
   navigation_->layout_changed = [this] {
     if (screen_ui_) screen_ui_->fit_main_window();
   };
+  navigation_->activate_terminal = [this] {
+    if (!terminal_ || !terminal_frame_) return;
+    main_frame_->work_area()->setActiveSubWindow(terminal_frame_);
+    terminal_->setFocus(Qt::OtherFocusReason);
+    terminal_->update();
+  };
   const QScreen* screen = QGuiApplication::primaryScreen();
   navigation_->size_main_frame(screen ? screen->geometry().width() : 1024);
+  // The empty work area: the logo beside the program (else the built-in
+  // one) and the host's picture while a menu tree is shown, hidden by any
+  // shown window and by the host's page.
+  WorkAreaWin::Sources area;
+  area.windows_shown = [this] {
+    return (terminal_frame_ && terminal_frame_->isVisible()) ||
+           (session_ && session_->screen.visible_count() > 0);
+  };
+  area.logo = [this] {
+    if (!state_.program_directory.empty())
+      logo_picture_ = pictures_->load(state_.program_directory + "/logo.bmp");
+    const QImage picture = image_of(logo_picture_.get());
+    return picture.isNull() ? product_logo() : picture;
+  };
+  tie_work_area(*main_frame_->work_area(), *navigation_, std::move(area));
   // Without a terminal window the layer runs each request at once.
   if (terminal_) {
     fields.post_request = [this](int message) {

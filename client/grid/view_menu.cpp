@@ -35,7 +35,8 @@ std::string SaveScreenViewDlg::name() const {
   return edit_->text().toLocal8Bit().toStdString();
 }
 
-void fill_view_menu(QMenu& menu, ScreenModel& model, GridLayer& grids, ScreenViews& views) {
+void fill_view_menu(QMenu& menu, ScreenModel& model, GridLayer& grids, ScreenViews& views,
+                    const ViewMenuBrowser& browser) {
   menu.clear();
   ScreenWindow* w = model.current_window();
   const bool grid = w && grids.first_grid(*w);
@@ -63,6 +64,16 @@ void fill_view_menu(QMenu& menu, ScreenModel& model, GridLayer& grids, ScreenVie
   }
   add(QStringLiteral("&Restore Column Size/Position"), view_ids::kRestoreColumns, stored,
       [&views, w] { views.restore_column_layout(*w); });
+  if (browser.shown && browser.shown()) {
+    // The web page beside the tree is browsed from here too.
+    menu.addSeparator();
+    const std::pair<const char*, int> commands[] = {
+        {"Back", 32855}, {"Forward", 32858}, {"Home", 32854}, {"Refresh", 32856}, {"Stop", 32857}};
+    for (const auto& [text, id] : commands)
+      add(QString::fromLatin1(text), id, true, [run = browser.run, id = id] {
+        if (run) run(id);
+      });
+  }
   if (!grid) return;
   menu.addSeparator();
   add(QStringLiteral("Restore Standard &View"), view_ids::kStandardView, tagged,
@@ -79,7 +90,7 @@ void fill_view_menu(QMenu& menu, ScreenModel& model, GridLayer& grids, ScreenVie
 }
 
 void add_view_menus(QMenuBar* bar, ScreenModel& model, GridLayer& grids, ScreenViews& views,
-                    std::function<bool()> gui) {
+                    std::function<bool()> gui, ViewMenuBrowser browser) {
   // The main window's own View menu holds the screen views as its Views
   // item; a bar without one (a test's) gets a View menu of the views alone.
   QMenu* view = nullptr;
@@ -92,12 +103,12 @@ void add_view_menus(QMenuBar* bar, ScreenModel& model, GridLayer& grids, ScreenV
   }
   if (!view) view = bar->addMenu(QStringLiteral("&View"));
   view->setObjectName("view menu");
-  QObject::connect(view, &QMenu::aboutToShow, view, [view, &model, &grids, &views, gui] {
+  QObject::connect(view, &QMenu::aboutToShow, view, [view, &model, &grids, &views, gui, browser] {
     if (gui && !gui()) {
       view->clear();
       return;
     }
-    fill_view_menu(*view, model, grids, views);
+    fill_view_menu(*view, model, grids, views, browser);
   });
 }
 

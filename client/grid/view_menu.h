@@ -40,11 +40,19 @@ inline constexpr int kStandardView = 32796;
 inline constexpr int kFirstView = 32817;  // to 32824
 }  // namespace view_ids
 
+// The browser pane's commands in the menu while the pane is shown: whether
+// it is, and the main frame running a command by its id.
+struct ViewMenuBrowser {
+  std::function<bool()> shown;
+  std::function<void(int)> run;
+};
+
 // Adds the views menu to `bar`; `gui` says whether GUI mode runs.
 void add_view_menus(QMenuBar* bar, ScreenModel& model, GridLayer& grids, ScreenViews& views,
-                    std::function<bool()> gui);
+                    std::function<bool()> gui, ViewMenuBrowser browser = {});
 
 // Fills the View menu for the current window (also for tests).
-void fill_view_menu(QMenu& menu, ScreenModel& model, GridLayer& grids, ScreenViews& views);
+void fill_view_menu(QMenu& menu, ScreenModel& model, GridLayer& grids, ScreenViews& views,
+                    const ViewMenuBrowser& browser = {});
 
 }  // namespace veslink

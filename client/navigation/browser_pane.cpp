@@ -146,9 +146,11 @@ bool QtBrowserPane::gui_mode() const {
 void QtBrowserPane::set_background_picture(const std::string& path) {
   background_.reset();
   background_image_ = QImage();
-  if (path.empty()) return;
-  background_ = pictures_.load(path);
-  background_image_ = image_of(background_.get());
+  if (!path.empty()) {
+    background_ = pictures_.load(path);
+    background_image_ = image_of(background_.get());
+  }
+  if (background_changed) background_changed(background_);
 }
 
 void QtBrowserPane::repaint_work_area() {
@@ -165,6 +167,10 @@ void QtBrowserPane::show_all_windows() {
 
 void QtBrowserPane::activate_current() {
   if (activate_application) activate_application();
+}
+
+void QtBrowserPane::deactivate_frames() {
+  area_.setActiveSubWindow(nullptr);
 }
 
 bool QtBrowserPane::eventFilter(QObject* watched, QEvent* e) {

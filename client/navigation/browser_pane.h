@@ -29,6 +29,8 @@ class QtBrowserPane : public QObject, public BrowserPaneHost {
   BrowserPane& rules() { return rules_; }
   QWebEngineView* view() const { return view_; }
   const QImage& background() const { return background_image_; }
+  // The host's page is the pane's: the work area paints no logo then.
+  bool page_shown() const { return rules_.exists() && !rules_.home_address().empty(); }
 
   // What the rest of the window answers and does.
   std::function<int()> visible_trees_count;
@@ -39,6 +41,8 @@ class QtBrowserPane : public QObject, public BrowserPaneHost {
   std::function<void()> hide_applications;
   std::function<void()> show_applications;
   std::function<void()> activate_application;  // the current window, else the tree
+  // The host gave another background picture (none: cleared).
+  std::function<void(const PictureStore::Lease&)> background_changed;
 
   // Puts the pane right of the menu tree, over the work area's height.
   void place();
@@ -68,6 +72,7 @@ class QtBrowserPane : public QObject, public BrowserPaneHost {
   void hide_all_windows() override;
   void show_all_windows() override;
   void activate_current() override;
+  void deactivate_frames() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

@@ -134,6 +134,9 @@ void BrowserPane::clicked() {
     show_browser_window();
     host_.refresh_if_expired();
   }
+  // The user is in the page now: neither a host window nor a tree looks
+  // active any more.
+  host_.deactivate_frames();
 }
 
 void BrowserPane::home() {

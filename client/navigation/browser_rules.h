@@ -41,6 +41,8 @@ class BrowserPaneHost {
   virtual void hide_all_windows() {}
   virtual void show_all_windows() {}
   virtual void activate_current() {}
+  // No frame of the work area stays active (a click went into the pane).
+  virtual void deactivate_frames() {}
 };
 
 class BrowserPane {

@@ -483,6 +483,21 @@ void MenuTrees::function_key(MenuTree& t, std::int16_t code, bool repeat) {
   host_.queue_code(code, repeat);
 }
 
+void MenuTrees::tree_focused() {
+  if (!host_.gui_mode()) host_.focus_terminal();
+}
+
+bool MenuTrees::frame_activated(MenuTree& t) {
+  if (!input_ || input_ == &t) return true;
+  host_.focus_back();
+  return false;
+}
+
+void MenuTrees::local_utility_key(MenuTree& t) {
+  if (refuses_user(t)) return;
+  host_.start_local_utility();
+}
+
 void MenuTrees::expand_requested(MenuTreeNode& n) {
   if (refuses_user(*n.tree)) return;
   if (!host_.gui_mode()) {

@@ -95,6 +95,8 @@ class MenuTreeHost {
   virtual int wait_mode() const { return 0; }
   virtual bool wait_has_codes() const { return false; }
   virtual void queue_code(std::int16_t code, bool repeat) {}
+  // Function key 6: the workstation's local utility program.
+  virtual void start_local_utility() {}
   // A left button down and up on the button's control.
   virtual void press(ScreenField& button) {}
   // The host window that receives the next input wait.
@@ -103,6 +105,8 @@ class MenuTreeHost {
   virtual std::uint32_t hot_keys() const { return 0; }
   virtual void bell() {}
   virtual void focus_back() {}
+  // Outside GUI mode the terminal window takes the focus the tree gets.
+  virtual void focus_terminal() {}
   virtual std::int64_t now_ms() const { return 0; }
   virtual std::string product_name() const { return "VESTRA"; }
   virtual void hide_terminal() {}
@@ -177,11 +181,16 @@ class MenuTrees {
   void home_pressed(MenuTree& tree);
   // F1 to F12 in the tree, as a host window would queue them.
   void function_key(MenuTree& tree, std::int16_t code, bool repeat);
+  void local_utility_key(MenuTree& tree);
   std::uint32_t hot_keys() const { return host_.hot_keys(); }
   void expand_requested(MenuTreeNode& node);
   // True when the view may collapse the item itself.
   bool collapse_requested(MenuTreeNode& node);
   void close_box(MenuTree& tree);
+  // The tree view got the focus, or its frame was activated.
+  void tree_focused();
+  // True when the frame may stay active: its tree takes the input.
+  bool frame_activated(MenuTree& tree);
   // Keys and expand/collapse refused: another tree takes input, or the
   // browser is in front (`restore` brings the applications back).
   bool refuses_user(MenuTree& tree);

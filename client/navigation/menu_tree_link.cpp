@@ -31,6 +31,7 @@ MenuTreeLink::~MenuTreeLink() {
   s.action_wait_started = nullptr;
   s.field_input_started = nullptr;
   s.button_press_sent = nullptr;
+  s.button_pressed_look = nullptr;
 }
 
 void MenuTreeLink::install() {
@@ -84,6 +85,8 @@ void MenuTreeLink::install() {
   s.button_press_sent = [this](ScreenField& b) {
     if (MenuTreeNode* node = trees_.node_of(b)) trees_.set_current_node(node);
   };
+  // A host that marks the chosen option pressed itself moves the tree too.
+  s.button_pressed_look = s.button_press_sent;
 }
 
 void MenuTreeLink::hot_key_menu_done() {
@@ -108,6 +111,10 @@ bool MenuTreeLink::wait_has_codes() const {
 
 void MenuTreeLink::queue_code(std::int16_t code, bool repeat) {
   model_.keys.push(code, repeat);
+}
+
+void MenuTreeLink::start_local_utility() {
+  if (model_.services.start_local_utility) model_.services.start_local_utility();
 }
 
 void MenuTreeLink::press(ScreenField& button) {

@@ -29,6 +29,7 @@ class MenuTreeLink : public MenuTreeHost {
   int wait_mode() const override;
   bool wait_has_codes() const override;
   void queue_code(std::int16_t code, bool repeat) override;
+  void start_local_utility() override;
   void press(ScreenField& button) override;
   ScreenWindow* current_window() const override;
   std::uint32_t hot_keys() const override;
@@ -37,6 +38,7 @@ class MenuTreeLink : public MenuTreeHost {
   void hide_terminal() override;
   // ... and from the view.
   void focus_back() override { view_->focus_back(); }
+  void focus_terminal() override { view_->focus_terminal(); }
   std::string product_name() const override;
   void cancel_macro_capture() override { view_->cancel_macro_capture(); }
   void menu_text_changed(const std::string& text) override;

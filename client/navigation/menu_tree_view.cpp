@@ -139,6 +139,7 @@ void VestraTreeWidget::keyPressEvent(QKeyEvent* e) {
     const KeyPress press = key_press_of(*e);
     const KeyAction a = translate_key(press, trees_.hot_keys());
     if (a.kind == KeyAction::Kind::Code) trees_.function_key(tree_, a.code, press.auto_repeat);
+    if (a.kind == KeyAction::Kind::LocalUtility) trees_.local_utility_key(tree_);
     return;
   }
   switch (e->key()) {
@@ -185,6 +186,14 @@ void VestraTreeWidget::mousePressEvent(QMouseEvent* e) {
     }
   }
   QTreeWidget::mousePressEvent(e);
+}
+
+void VestraTreeWidget::focusInEvent(QFocusEvent* e) {
+  QTreeWidget::focusInEvent(e);
+  // Outside GUI mode the user types to the shell: the terminal window takes
+  // the focus, once Qt has finished giving it here.
+  QMetaObject::invokeMethod(
+      this, [this] { trees_.tree_focused(); }, Qt::QueuedConnection);
 }
 
 TreeFrame::TreeFrame(MenuTrees& trees, MenuTree& tree, const QString& title, QWidget* parent)

@@ -34,6 +34,7 @@ class VestraTreeWidget : public QTreeWidget {
   bool viewportEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   void expanded(QTreeWidgetItem* item);

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "client/protocol/interpreter.h"
 #include "client/screen/saved_window_size.h"
@@ -60,6 +61,7 @@ NavigationUi::NavigationUi(ScreenModel& model, QMdiArea& area, PictureStore& pic
     }
   };
   area_.viewport()->installEventFilter(this);
+  connect(&area_, &QMdiArea::subWindowActivated, this, &NavigationUi::frame_activated);
 }
 
 NavigationUi::~NavigationUi() {
@@ -95,7 +97,9 @@ void NavigationUi::tree_created(MenuTree& t) {
   frame->hide();
   frame->user_resized = [this, frame](QSize size) { store_frame_size(*frame, size); };
   frame->geometry_changed = [this, frame] {
-    if (frame == main_frame()) pane_->place();
+    if (frame != main_frame()) return;
+    pane_->place();
+    area_.viewport()->update();  // the logo stays centred right of the tree
   };
   if (!t.main()) {
     // A secondary tree takes the main tree frame's size.
@@ -122,6 +126,7 @@ void NavigationUi::tree_shown(MenuTree& t) {
   frame->showNormal();
   frame->show();
   area_.viewport()->update();
+  if (work_area_painting) work_area_painting(true);
   if (layout_changed) layout_changed();
   if (!model_.ui().main_window_shown()) model_.ui().first_show();
   model_.ui().repaint_work_area();
@@ -135,6 +140,7 @@ void NavigationUi::tree_hidden(MenuTree& t) {
 
 void NavigationUi::main_tree_hidden() {
   pane_->rules().destroy();
+  if (work_area_painting) work_area_painting(false);
 }
 
 void NavigationUi::activate_tree(MenuTree& t, bool take_focus) {
@@ -149,6 +155,23 @@ void NavigationUi::carry_out_pane_show() {
   if (pane_->rules().show_pending()) pane_->rules().show(true, true);
 }
 
+void NavigationUi::frame_activated(QMdiSubWindow* sub) {
+  auto* frame = qobject_cast<TreeFrame*>(sub);
+  if (!frame) return;
+  // After Qt has finished activating: the focus then goes where the trees say.
+  QPointer<TreeFrame> f(frame);
+  QMetaObject::invokeMethod(
+      this,
+      [this, f] {
+        if (f && area_.activeSubWindow() == f) trees().frame_activated(f->view()->tree());
+      },
+      Qt::QueuedConnection);
+}
+
+void NavigationUi::focus_terminal() {
+  if (activate_terminal) activate_terminal();
+}
+
 void NavigationUi::focus_back() {
   if (ScreenWindow* w = model_.current_window(); w && w->visible) {
     model_.ui().activate_native(*w, true);
@@ -160,10 +183,18 @@ void NavigationUi::focus_back() {
   if (!tree->hidden) activate_tree(*tree, true);
 }
 
+// The tree counts as shown before the main window itself first shows, so
+// the main window's first fit already leaves room for it.
 int NavigationUi::tree_right_edge() const {
   TreeFrame* frame = main_frame();
-  if (!frame || !frame->isVisible()) return 0;
+  if (!frame || frame->isHidden()) return 0;
   return frame->geometry().right() + 1 + 2;
+}
+
+int NavigationUi::tree_width() const {
+  TreeFrame* frame = main_frame();
+  if (!frame || frame->isHidden()) return 0;
+  return frame->geometry().right() + 1;
 }
 
 void NavigationUi::size_main_frame(int screen_width) {

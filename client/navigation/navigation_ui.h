@@ -44,12 +44,20 @@ class NavigationUi : public QObject, public MenuTreeHost {
   void size_main_frame(int screen_width);
   // The x where the work area right of the shown main tree begins.
   int tree_right_edge() const;
+  // The shown main tree frame's width, 0 while it is hidden.
+  int tree_width() const;
 
   // What the main window adds: its layout redone (a tree appeared), the
   // product name, the keyboard macro capture cancelled.
   std::function<void()> layout_changed;
   std::function<std::string()> product;
   std::function<void()> cancel_capture;
+  // The empty work area paints its logo while a menu tree is shown; off
+  // when the main tree hides.
+  std::function<void(bool)> work_area_painting;
+  // Activates the terminal window and gives it the focus (outside GUI mode
+  // the tree passes its focus on).
+  std::function<void()> activate_terminal;
 
   // The browser commands' enabling and actions (Home, Back, Forward,
   // Refresh, Stop, Show Browser Window, Show Application Windows).
@@ -59,6 +67,7 @@ class NavigationUi : public QObject, public MenuTreeHost {
 
   // MenuTreeHost: the view's part.
   void focus_back() override;
+  void focus_terminal() override;
   std::string product_name() const override;
   void cancel_macro_capture() override;
   void tree_created(MenuTree& t) override;
@@ -74,6 +83,7 @@ class NavigationUi : public QObject, public MenuTreeHost {
 
  private:
   void fit_main_frame_height();
+  void frame_activated(QMdiSubWindow* sub);
   void store_frame_size(TreeFrame& frame, QSize size);
 
   ScreenModel& model_;

@@ -232,7 +232,10 @@ void FieldLayer::change_field(const GuiCall& call) {
     f->flags &= ~bits;
   } else {
     f->flags |= bits;
-    if (f->type == ft::kPushButton && (bits & ff::kPressed)) f->flags &= ~ff::kFocused;
+    if (f->type == ft::kPushButton && (bits & ff::kPressed)) {
+      f->flags &= ~ff::kFocused;
+      if (model_.services.button_pressed_look) model_.services.button_pressed_look(*f);
+    }
   }
   if (f->type == ft::kGridColumn && grid.cell_text) {
     // A column is placed by its grid's header, so X and Y address a cell:

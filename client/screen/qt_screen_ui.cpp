@@ -148,6 +148,8 @@ void QtScreenUi::apply_geometry(ScreenWindow& w) {
   area.width = area_.viewport()->width();
   area.height = area_.viewport()->height();
   area.frame_width = f.frame_width;
+  area.tree_width = tree_width();
+  area.base_work_width = base_work_width();
   const FramePosition pos = place_frame(w.placement, g.frame_width, g.frame_height, g.cells, area);
   const QRect rect(pos.left, pos.top, g.frame_width, g.frame_height);
   w.frame = PixelRect{rect.x(), rect.y(), rect.width(), rect.height()};
@@ -283,6 +285,14 @@ void QtScreenUi::recompute_cell_metrics() {
   if (hooks_.recompute_cell_metrics) hooks_.recompute_cell_metrics();
 }
 
+int QtScreenUi::base_work_width() const {
+  const CellPixels c = cell_pixels();
+  const ScreenWindow& root = model_.root();
+  if (!model_.interpreter().gui_mode) return 80 * c.cell_width;
+  return cells_to_pixels(root.width.real, c.cell_width) +
+         ((root.flags & wf::kScrollBar) ? frame_metrics().scroll_bar_width : 0);
+}
+
 void QtScreenUi::fit_main_window() {
   if (main_.isMaximized() || main_.isFullScreen()) return;
   if (QLayout* layout = main_.layout()) layout->activate();
@@ -290,13 +300,9 @@ void QtScreenUi::fit_main_window() {
   const FrameMetrics f = frame_metrics();
   const ScreenWindow& root = model_.root();
   // The host's screen area: the root window's cells, or a plain screen.
-  int w0 = 80 * c.cell_width;
+  const int w0 = base_work_width();
   int h0 = (model_.interpreter().gui_mode ? 23 : 24) * c.cell_height;
-  if (model_.interpreter().gui_mode) {
-    w0 = cells_to_pixels(root.width.real, c.cell_width) +
-         ((root.flags & wf::kScrollBar) ? f.scroll_bar_width : 0);
-    h0 = cells_to_pixels(root.height.real, c.cell_height);
-  }
+  if (model_.interpreter().gui_mode) h0 = cells_to_pixels(root.height.real, c.cell_height);
   const int toolbar_width = bars_->toolbar() && bars_->toolbar()->isVisibleTo(&main_)
                                 ? bars_->toolbar()->sizeHint().width()
                                 : 0;
@@ -305,6 +311,8 @@ void QtScreenUi::fit_main_window() {
   const int bars_height = main_.height() - area_.height();
   QSize size(std::max(w0 + 5 * f.frame_width, toolbar_width),
              bars_height + f.caption_height + h0 + 4 * f.frame_height + 2);
+  // A shown menu tree takes a quarter more, so host windows need not cover it.
+  if (tree_width() > 0) size.rwidth() += w0 / 4;
   const QRect old = main_.geometry();
   const bool shown = main_.isVisible();
   if (shown && !first_fit_) size = size.expandedTo(old.size());  // never shrinks

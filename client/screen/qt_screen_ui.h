@@ -55,6 +55,9 @@ struct QtScreenHooks {
   FrameBars::Commands commands;  // the toolbar's buttons
   // The host named another data area: its colours follow.
   std::function<void(const std::string&)> data_area_changed;
+  // The shown menu tree's width at the work area's left, 0 without one:
+  // the main window widens for it and centred windows go right of it.
+  std::function<int()> tree_width;
   bool mail_pane = false;
 };
 
@@ -119,6 +122,9 @@ class QtScreenUi : public QObject, public ScreenUi {
   // bars, for the host's questions before that window is first shown.
   QSize maximised_work_area() const;
   bool estimates_work_area() const;
+  // The host's screen area's width in pixels (the root window's columns).
+  int base_work_width() const;
+  int tree_width() const { return hooks_.tree_width ? hooks_.tree_width() : 0; }
   void apply_geometry(ScreenWindow& w);
   // The frame icon of a window, or of one with the second-icon flag.
   const QIcon& window_icon(bool second);

@@ -67,6 +67,8 @@ struct ScreenServices {
   std::function<void(ScreenWindow&, ScreenField*)> action_wait_started;
   std::function<void(ScreenWindow&)> field_input_started;
   std::function<void(ScreenField&)> button_press_sent;
+  // The host gave a push button the pressed look (ESC muf, flag 0x800).
+  std::function<void(ScreenField&)> button_pressed_look;
   // The visible windows went from none to one (true) or back to none.
   std::function<void(bool)> application_windows_open;
 };

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -433,6 +435,47 @@ TEST_F(GridWindows, SaveScreenViewDialogAndTheViewMenu) {
   });
   EXPECT_EQ(take_sent(), "\x1bno\r\x1bno1F\r");
   EXPECT_FALSE(grid().sorted());
+}
+
+// While the browser pane is shown the View menu browses it too: opened by
+// Alt+V on the shown window, a click on Back runs the main frame's command.
+TEST_F(GridWindows, TheViewMenuBrowsesTheShownPane) {
+  ScreenViews views(grids_);
+  bool pane_shown = false;
+  std::vector<int> run;
+  add_view_menus(main_.menuBar(), model_, grids_, views, nullptr,
+                 {[&] { return pane_shown; }, [&](int id) { run.push_back(id); }});
+  model_.set_current_window(model_.find_window(10));  // a window with a grid
+  main_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main_));
+  main_.activateWindow();
+  QTest::qWaitForWindowActive(&main_);
+  auto open_menu = [&]() -> QMenu* {
+    QTest::keyClick(main_.windowHandle(), Qt::Key_V, Qt::AltModifier);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  };
+  auto texts = [](QMenu& menu) {
+    QStringList out;
+    for (QAction* a : menu.actions())
+      if (!a->isSeparator()) out << a->text();
+    return out;
+  };
+  QMenu* menu = open_menu();
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(texts(*menu).contains("Back")) << "no pane shown, no browser entries";
+  menu->close();
+  pane_shown = true;
+  menu = open_menu();
+  ASSERT_TRUE(menu);
+  const QStringList shown = texts(*menu);
+  EXPECT_EQ(shown.mid(shown.indexOf("Back")),
+            (QStringList{"Back", "Forward", "Home", "Refresh", "Stop", "Restore Standard &View"}));
+  QAction* back = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == "Back") back = a;
+  ASSERT_TRUE(back);
+  QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(back).center());
+  EXPECT_EQ(run, (std::vector<int>{32855}));
 }
 
 // A view's saved size is given to the frame when the view loads, and the

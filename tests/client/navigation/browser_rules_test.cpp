@@ -56,6 +56,7 @@ struct Recorder : BrowserPaneHost {
   void hide_all_windows() override { lines.push_back("hide all"); }
   void show_all_windows() override { lines.push_back("show all"); }
   void activate_current() override { lines.push_back("activate"); }
+  void deactivate_frames() override { lines.push_back("no active frame"); }
   std::vector<std::string> take() { return std::exchange(lines, {}); }
 };
 
@@ -124,10 +125,11 @@ TEST(BrowserRules, BrowserInFrontOfTheApplicationsAndBack) {
   pane.show_application_windows();
   EXPECT_EQ(r.take(), (std::vector<std::string>{"hide", "show all", "activate"}));
   EXPECT_FALSE(pane.browser_in_front());
-  // A click into the pane while windows are open puts it in front again.
+  // A click into the pane while windows are open puts it in front again,
+  // and leaves no frame active.
   pane.clicked();
-  EXPECT_EQ(r.take(),
-            (std::vector<std::string>{"hide all", "show", "refresh", "focus 2", "refresh"}));
+  EXPECT_EQ(r.take(), (std::vector<std::string>{"hide all", "show", "refresh", "focus 2", "refresh",
+                                                "no active frame"}));
 }
 
 }  // namespace

@@ -133,6 +133,22 @@ TEST_F(MenuTreeTest, MenuWindowsBuildThePathAndChoosingPressesTheHostsButton) {
   EXPECT_EQ(h.model.frame.menu_item, "Order list") << "the current node names the title";
 }
 
+// The host marks an option pressed (ESC muf, 0x800) as its own choice: the
+// tree follows as it does for the user's press; taking the mark away does not.
+TEST_F(MenuTreeTest, AButtonTheHostMarksPressedBecomesTheCurrentNode) {
+  h.feed(menu_window(20, "Demo Orders", kTop));
+  top_menu_wait([] {});
+  h.replies();  // the wait's own end
+  h.feed(ESC "muf20P32I2048F\r");
+  EXPECT_EQ(tree().current, node({"Customers"}));
+  EXPECT_EQ(shown(),
+            (std::vector<std::string>{"Demo Orders+", "  Orders", "  Customers*", "  Exit"}));
+  EXPECT_EQ(h.model.frame.menu_item, "Customers");
+  h.feed(ESC "muf20P33I2048F1T\r");
+  EXPECT_EQ(tree().current, node({"Customers"}));
+  EXPECT_EQ(h.replies(), "") << "the host hears nothing of it";
+}
+
 TEST_F(MenuTreeTest, CollapsingAndChoosingAcrossMenusBackTheHostOut) {
   h.feed(menu_window(20, "Demo Orders", kTop));
   top_menu_wait([&] { choose({"Orders"}); });

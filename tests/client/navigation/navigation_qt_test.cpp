@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSignalSpy>
@@ -138,6 +139,48 @@ TEST_F(NavigationQtTest, KeysAndClicksOnTheWindowChooseAndCollapseNodes) {
   h.feed(ESC "mib20P\r");
   EXPECT_FALSE(f9.empty());
   EXPECT_EQ(h.replies(), f9);
+  // F6 starts the local utility, as in a host window; the host hears nothing.
+  int utilities = 0;
+  h.model.services.start_local_utility = [&] { ++utilities; };
+  h.then([&] { key(Qt::Key_F6); });
+  h.feed(ESC "mib20P\r");
+  EXPECT_EQ(utilities, 1);
+  EXPECT_EQ(h.replies(), "\\x1e") << "only the wait's own end";
+}
+
+// A click on a tree frame that does not take the input leaves the input
+// tree's frame active; outside GUI mode the tree passes its focus to the
+// terminal window.
+TEST_F(NavigationQtTest, OnlyTheInputTreeStaysActiveAndOutsideGuiModeTheTerminalTakesTheFocus) {
+  int terminal_focused = 0;
+  nav->activate_terminal = [&] { ++terminal_focused; };
+  h.feed(menu_window(20, "Demo Trading", {{31, "&Orders"}, {32, "&Customers"}}));
+  h.then([] {});
+  h.feed(ESC "mib20P\r");
+  h.replies();
+  // A menu opened beside the open one has a tree of its own, the input tree.
+  h.feed(menu_window(21, "Quick", {{51, "Stock"}, {52, "Prices"}}));
+  ASSERT_EQ(nav->trees().trees().size(), 2u);
+  TreeFrame* second = nav->frame_of(*nav->trees().trees()[1]);
+  ASSERT_TRUE(second && second->isVisible());
+  ASSERT_EQ(nav->trees().input_tree(), nav->trees().trees()[1].get());
+  TreeFrame* main_tree = nav->main_frame();
+  const QPoint title = main_tree->mapTo(&window, QPoint(main_tree->width() / 2, 6));
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, title);
+  QTest::qWait(0);
+  QApplication::processEvents();
+  EXPECT_EQ(area->activeSubWindow(), second) << "the main tree's frame gave the activation back";
+  EXPECT_EQ(terminal_focused, 0) << "in GUI mode the trees keep the focus";
+
+  h.in.gui_mode = false;
+  second->view()->clearFocus();
+  // Below the two items, inside the work area.
+  const QPoint inside = second->view()->viewport()->mapTo(&window, QPoint(5, 70));
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inside);
+  QApplication::processEvents();
+  EXPECT_TRUE(second->view()->hasFocus());
+  EXPECT_GE(terminal_focused, 1) << "outside GUI mode the terminal window takes the focus";
+  h.in.gui_mode = true;
 }
 
 TEST_F(NavigationQtTest, ThePaneShowsTheHostsPageBesideTheTreeAndGivesWayToAPicture) {
