@@ -69,6 +69,15 @@ class Bridge : public ::testing::Test {
     unsetenv("TMP");
   }
 
+  // Ends the stand-in viewer last started and forgets its record, so that the
+  // next start's record is the next one read, never a late write of this one.
+  void end_stand_in_viewer() {
+    const std::string pid = TempDir::read(dir_.file("pid"));
+    if (!pid.empty()) ::kill(std::atoi(pid.c_str()), SIGKILL);
+    fs::remove(dir_.file("pid"));
+    fs::remove(dir_.file("args"));
+  }
+
   // What the stand-in viewer was started with, once it has written it.
   std::string viewer_args() {
     for (int i = 0; i < 500 && TempDir::read(dir_.file("pid")).empty(); ++i)
@@ -237,7 +246,9 @@ TEST_F(Bridge, DeletedReportAndAViewerGoneWithoutAWord) {
                      return reinterpret_cast<EndFn>(dlsym(lib, "endRepScope"))(r);
                    }}) {
     if (!registry_.key_exists(Hive::CurrentUser, "Software\\REPSCOPE\\deleted").ok()) {
+      end_stand_in_viewer();
       ASSERT_EQ(fn<StartFn>("startRepScope")(deleted.c_str(), 1), 0u);
+      viewer_args();
     }
     set("Software\\REPSCOPE\\deleted", "EndFlag", "2");
     EXPECT_EQ(ask(library_, deleted.c_str()), 8u);
@@ -248,7 +259,7 @@ TEST_F(Bridge, DeletedReportAndAViewerGoneWithoutAWord) {
   // A viewer that ends without setting EndFlag (it crashed, it was killed)
   // must not keep the host waiting: it counts as closed. Its page count of
   // 0 starts it on the wait page.
-  fs::remove(dir_.file("pid"));
+  end_stand_in_viewer();
   const std::string gone = dir_.write("gone.xml", kHead);
   ASSERT_EQ(fn<StartFn>("startRepScope")(gone.c_str(), 0), 0u);
   EXPECT_NE(viewer_args().find(";num=0;mode=TRUE;"), std::string::npos);
@@ -282,7 +293,7 @@ TEST_F(Bridge, PrintStartsAPrintProcessOnACopyOfTheRange) {
        page(1) + page(2) + page(3)},
   };
   for (const Row& row : rows) {
-    fs::remove(dir_.file("pid"));
+    end_stand_in_viewer();
     ASSERT_EQ(fn<PrintFn>("XMLPrint")(report.c_str(), row.from, row.to, row.printer, row.copies, 0),
               0u);
     const std::string args = viewer_args();
