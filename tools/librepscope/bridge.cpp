@@ -130,46 +130,48 @@ std::uint32_t Bridge::start(const std::string& report, int pages) {
 std::uint32_t Bridge::set_pages(const std::string& report, int pages, int complete) {
   Live* live = find(report);
   if (!live) return kNotStarted;
-  std::string end_flag;
-  const bool readable =
-      registry_.get_string(Hive::CurrentUser, live->key, "EndFlag", end_flag).ok();
+  const ViewerState state = viewer_state(*live);
   // A report the user deleted while it grows: the host hears it now, so it
   // can stop producing and drop its data, instead of after the last page.
-  if (readable && end_flag == "2") {
+  if (state == ViewerState::Deleted) {
     forget(report, true);
     return kReportDeleted;
   }
-  if (!readable || (end_flag != "0" && !end_flag.empty()) || !viewer_running(live->viewer)) {
-    return kViewerClosed;
-  }
+  if (state == ViewerState::Closed) return kViewerClosed;
   const std::string total = std::to_string(pages < 0 ? 0 : pages) + (complete ? "END" : "");
   if (!registry_.set_string(Hive::CurrentUser, live->key, "TOTALPAGE", total).ok()) {
     return kRegistryFailed;
   }
-  std::string flag;
-  registry_.get_string(Hive::CurrentUser, live->key, "RequestFlag", flag);
-  return std::atoi(flag.c_str()) != 0 ? kRequestWaiting : kOk;
+  return request_waiting(*live) ? kRequestWaiting : kOk;
 }
 
 std::uint32_t Bridge::end(const std::string& report) {
   Live* live = find(report);
   if (!live) return kNotStarted;
-  std::string end_flag;
-  const bool readable =
-      registry_.get_string(Hive::CurrentUser, live->key, "EndFlag", end_flag).ok();
-  if (readable && end_flag == "2") {
+  const ViewerState state = viewer_state(*live);
+  if (state != ViewerState::Open) {
     forget(report, true);
-    return kReportDeleted;
+    return state == ViewerState::Deleted ? kReportDeleted : kViewerClosed;
   }
+  return request_waiting(*live) ? kViewerRequest : kNotFinished;
+}
+
+Bridge::ViewerState Bridge::viewer_state(const Live& live) {
+  std::string end_flag;
+  const bool readable = registry_.get_string(Hive::CurrentUser, live.key, "EndFlag", end_flag).ok();
+  if (readable && end_flag == "2") return ViewerState::Deleted;
   // Closed by the user, or gone without saying so (a viewer that crashed
   // must not keep the host waiting for ever), or the key removed.
-  if (!readable || (!end_flag.empty() && end_flag != "0") || !viewer_running(live->viewer)) {
-    forget(report, true);
-    return kViewerClosed;
+  if (!readable || (!end_flag.empty() && end_flag != "0") || !viewer_running(live.viewer)) {
+    return ViewerState::Closed;
   }
+  return ViewerState::Open;
+}
+
+bool Bridge::request_waiting(const Live& live) {
   std::string flag;
-  registry_.get_string(Hive::CurrentUser, live->key, "RequestFlag", flag);
-  return std::atoi(flag.c_str()) != 0 ? kViewerRequest : kNotFinished;
+  registry_.get_string(Hive::CurrentUser, live.key, "RequestFlag", flag);
+  return std::atoi(flag.c_str()) != 0;
 }
 
 int Bridge::take_request(const std::string& report, std::string& out) {

@@ -69,7 +69,13 @@ class Bridge {
     pid_t viewer = 0;
     int replies = 0;
   };
+  // What the viewer says of its report through EndFlag, or by being gone.
+  enum class ViewerState { Open, Closed, Deleted };
+
   Live* find(const std::string& report);
+  ViewerState viewer_state(const Live& live);
+  // The viewer has posted a request the host has not taken yet.
+  bool request_waiting(const Live& live);
   bool reply(Live& live, const std::string& text);
   void forget(const std::string& report, bool remove_key);
 
