@@ -1,7 +1,9 @@
 // SQLite implementation of the registry stand-in. Every change runs in its own
 // IMMEDIATE transaction and the database is in WAL mode with a busy time-out, so
 // readers in other processes never see half a change and writers queue up
-// instead of failing.
+// instead of failing. Readers never wait: WAL gives them the last committed
+// state while a writer holds its lock, so opening an existing hive to read
+// takes no lock at all.
 #include "platform/registry/registry.h"
 
 #include <sqlite3.h>
@@ -16,7 +18,12 @@ namespace vestra::registry {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 15000;
+// How long a write waits for another process's write lock. The suite's
+// writers hold it for a few milliseconds; a lock held longer belongs to a
+// stuck or foreign process, and the user is better told than frozen, since
+// every write runs on a GUI thread.
+constexpr int kBusyTimeoutMs = 3000;
+constexpr int kWalSwitchPauseMs = 50;
 
 std::int64_t now_micros() {
   using namespace std::chrono;
@@ -84,6 +91,7 @@ class Statement {
   void bind(int index, std::int64_t number) { sqlite3_bind_int64(stmt_, index, number); }
 
   int step() { return sqlite3_step(stmt_); }
+  sqlite3_stmt* handle() { return stmt_; }
 
   std::string column_bytes(int index) {
     const void* p = sqlite3_column_blob(stmt_, index);
@@ -104,6 +112,9 @@ struct Registry::HiveDb {
   std::string path;
   sqlite3* db = nullptr;
   bool writable = false;
+  // Why a hive that opened is refused for writing: a file the integrity check
+  // found damaged is never written, so nothing more of it is lost.
+  std::string damage;
 
   ~HiveDb() { sqlite3_close_v2(db); }
 
@@ -117,7 +128,12 @@ struct Registry::HiveDb {
   Result fail_sqlite(std::string_view doing) const {
     std::string text(doing);
     text += ": ";
-    text += db ? sqlite3_errmsg(db) : "cannot open database";
+    const int code = db ? (sqlite3_extended_errcode(db) & 0xFF) : SQLITE_CANTOPEN;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+      text += "the file is locked by another process";
+    } else {
+      text += db ? sqlite3_errmsg(db) : "cannot open database";
+    }
     return fail(text);
   }
 
@@ -200,6 +216,45 @@ int ensure_key(sqlite3* db, const KeyPath& kp, std::int64_t when) {
     }
   }
   return SQLITE_OK;
+}
+
+// The first text column of the first row of `sql`; rc says how the query went.
+std::string query_text(sqlite3* db, const char* sql, int& rc) {
+  Statement st(db, sql);
+  if (!st.prepared()) {
+    rc = st.prepare_code();
+    return {};
+  }
+  rc = st.step();
+  if (rc == SQLITE_DONE) {
+    rc = SQLITE_OK;
+    return {};
+  }
+  if (rc != SQLITE_ROW) return {};
+  rc = SQLITE_OK;
+  const unsigned char* text = sqlite3_column_text(st.handle(), 0);
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// True when the file holds both tables in WAL mode. Reading the schema is
+// also what tells a file of garbage (SQLITE_NOTADB) from a database.
+bool schema_ready(sqlite3* db, int& rc) {
+  const std::string tables = query_text(
+      db, "SELECT count(*) FROM sqlite_master WHERE name IN ('reg_keys', 'reg_values')", rc);
+  if (rc != SQLITE_OK || tables != "2") return false;
+  const std::string mode = query_text(db, "PRAGMA journal_mode", rc);
+  return rc == SQLITE_OK && fold_name(mode) == "wal";
+}
+
+// A hive cut short or with pages overwritten still opens, and parts of it
+// still read; writing into it could spread the damage. The quick check reads
+// every page once (a hive is a few hundred kilobytes at most) without a lock.
+std::string integrity_problem(sqlite3* db) {
+  int rc = SQLITE_OK;
+  std::string answer = query_text(db, "PRAGMA quick_check(1)", rc);
+  if (rc != SQLITE_OK) answer = sqlite3_errmsg(db);
+  if (answer == "ok") return {};
+  return "the file is damaged (" + answer + ") and is not written to";
 }
 
 std::string subtree_low(const std::string& folded) {
@@ -330,10 +385,10 @@ Result Registry::prepare_schema(HiveDb& h) {
   // Switching to WAL takes a lock the busy handler does not always wait for,
   // so a process starting next to a busy writer retries for a while.
   int rc = SQLITE_BUSY;
-  for (int attempt = 0; attempt < 300; ++attempt) {
+  for (int attempt = 0; attempt < kBusyTimeoutMs / kWalSwitchPauseMs; ++attempt) {
     rc = h.exec("PRAGMA journal_mode=WAL");
     if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWalSwitchPauseMs));
   }
   if (rc != SQLITE_OK) return h.fail_sqlite("cannot switch to WAL mode");
   h.exec("PRAGMA synchronous=NORMAL");
@@ -408,8 +463,19 @@ Result Registry::open(Hive hive, Access access, HiveDb*& out) {
   h->writable = writable;
 
   if (writable) {
-    Result r = prepare_schema(*h);
-    if (!r.ok()) return r;
+    // A hive in use already has its tables and WAL mode: it is only read
+    // here, so a start next to another process's long write does not wait.
+    int read_rc = SQLITE_OK;
+    const bool ready = exists && schema_ready(h->db, read_rc);
+    if (read_rc != SQLITE_OK) return h->fail_sqlite("cannot read");
+    if (!ready) {
+      Result r = prepare_schema(*h);
+      if (!r.ok()) return r;
+    } else {
+      h->exec("PRAGMA synchronous=NORMAL");
+      h->damage = integrity_problem(h->db);
+      if (!h->damage.empty()) h->writable = false;
+    }
   } else {
     // Proves the file is a registry database; a WAL database in a directory we
     // cannot write may need to be read as an unchanging file.
@@ -423,6 +489,7 @@ Result Registry::open(Hive hive, Access access, HiveDb*& out) {
     }
   }
   slot = std::move(h);
+  if (access == Access::Write && !slot->writable) return slot->fail(slot->damage);
   out = slot.get();
   return Result::success();
 }
