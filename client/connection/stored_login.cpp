@@ -19,6 +19,7 @@ constexpr const char* kValueNames[] = {"tmp_log_1", "tmp_log_2", "tmp_log_3", "t
                                        "tmp_conn"};
 constexpr std::size_t kStoredTextMax = 99;  // a 100-byte buffer with its terminator
 constexpr std::size_t kStoredHostMax = 49;
+constexpr const char* kTempKeyFailure = "Can't create/open temp registry key for login info";
 }  // namespace
 
 bool save_stored_login(const LoginDetails& login, const std::string& host, int interface_code,
@@ -35,8 +36,7 @@ bool save_stored_login(const LoginDetails& login, const std::string& host, int i
     r = reg.set_string(Hive::CurrentUser, kTempKey, kValueNames[i], values[i]);
   if (r.ok()) return true;
   std::fprintf(stderr, "veslink: %s\n", r.error.c_str());
-  vestra::messages::show_notice(kSettingsCaption,
-                                "Can't create/open temp registry key for login info",
+  vestra::messages::show_notice(kSettingsCaption, std::string(kTempKeyFailure) + "\n" + r.error,
                                 vestra::messages::Icon::Warning);
   return false;
 }
@@ -63,9 +63,17 @@ bool load_stored_login(ClientSettings& s, Registry& reg) {
   if (present[4])
     s.interface_code = texts[4] == "ssltelnet" ? INTERFACE_SSL_TELNET : INTERFACE_TELNET;
 
-  // The details are for one start only, complete or not.
-  for (const char* name : kValueNames)
-    reg.delete_value(Hive::CurrentUser, kTempKey, name);
+  // The details are for one start only, complete or not. A scrambled
+  // password that stays behind in the file is worth a word to the user.
+  for (const char* name : kValueNames) {
+    const Result r = reg.delete_value(Hive::CurrentUser, kTempKey, name);
+    if (r.failed()) {
+      std::fprintf(stderr, "veslink: %s\n", r.error.c_str());
+      vestra::messages::show_notice(kSettingsCaption, std::string(kTempKeyFailure) + "\n" + r.error,
+                                    vestra::messages::Icon::Warning);
+      break;
+    }
+  }
 
   for (bool p : present) {
     if (!p) {

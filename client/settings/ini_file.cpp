@@ -7,6 +7,7 @@
 #include "client/settings/client_texts.h"
 #include "client/settings/setting_values.h"
 #include "client/settings/text_rules.h"
+#include "platform/files/replace_file.h"
 #include "platform/messages/message_box.h"
 
 namespace veslink {
@@ -181,14 +182,11 @@ std::string ini_file_text(const ClientSettings& s) {
 }
 
 bool write_ini_file(const ClientSettings& s, const std::string& path) {
-  const std::string text = ini_file_text(s);
-  bool ok = false;
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fclose(f) == 0) && ok;
-  }
-  if (!ok) warn("Can't open '" + path + "'");
-  return ok;
+  // Replaced whole: a full disk leaves the old file, not half a new one.
+  std::string error;
+  if (vestra::files::replace_file(path, ini_file_text(s), &error)) return true;
+  warn("Can't open '" + path + "'\n" + error);
+  return false;
 }
 
 }  // namespace veslink

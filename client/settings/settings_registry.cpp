@@ -29,6 +29,11 @@ void log_failure(const Result& r) {
   if (!r.error.empty()) std::fprintf(stderr, "veslink: %s\n", r.error.c_str());
 }
 
+// The writer's own message, then the hive's file and what failed there.
+std::string with_cause(const char* text, const Result& r) {
+  return r.error.empty() ? std::string(text) : std::string(text) + "\n" + r.error;
+}
+
 // Creates the settings key, then writes the values in order. The first
 // failure shows `failure_text` and stops.
 bool write_values(Registry& reg, const std::vector<NamedText>& values, const char* failure_text) {
@@ -37,7 +42,8 @@ bool write_values(Registry& reg, const std::vector<NamedText>& values, const cha
     r = reg.set_string(Hive::CurrentUser, kSettingsKey, values[i].first, values[i].second);
   if (r.ok()) return true;
   log_failure(r);
-  vestra::messages::show_notice(kSettingsCaption, failure_text, vestra::messages::Icon::Warning);
+  vestra::messages::show_notice(kSettingsCaption, with_cause(failure_text, r),
+                                vestra::messages::Icon::Warning);
   return false;
 }
 
@@ -55,7 +61,15 @@ void warn_client(const char* text) {
 void read_settings(ClientSettings& s, Registry& reg) {
   std::vector<Value> values;
   Result r = reg.list_values(Hive::CurrentUser, kSettingsKey, values);
-  if (r.failed()) log_failure(r);
+  // A hive that cannot be read, or that could not keep what the dialogs
+  // write, is told at once: otherwise the user would find out only after
+  // making settings that are then lost.
+  if (!r.failed()) r = reg.check_writable(Hive::CurrentUser);
+  if (r.failed()) {
+    log_failure(r);
+    vestra::messages::show_notice(kSettingsCaption, with_cause(kSettingsKeyFailure, r),
+                                  vestra::messages::Icon::Warning);
+  }
   for (const Value& v : values) {
     if (v.type != ValueType::Sz || v.name.size() > kValueNameMax) continue;
     apply_setting(s, v.name, v.data);
@@ -112,7 +126,7 @@ bool delete_macro(int key, int modifiers, Registry& reg) {
   }
   if (r.ok()) return true;
   log_failure(r);
-  vestra::messages::show_notice(kSettingsCaption, kSettingsKeyFailure,
+  vestra::messages::show_notice(kSettingsCaption, with_cause(kSettingsKeyFailure, r),
                                 vestra::messages::Icon::Warning);
   return false;
 }

@@ -453,7 +453,8 @@ Result Registry::open(Hive hive, Access access, HiveDb*& out) {
     if (::access(dir.c_str(), W_OK) != 0)
       return h->fail("the directory " + dir + " is not writable");
   }
-  if (access == Access::Write && !writable) return h->fail("the hive is read-only");
+  if (access == Access::Write && !writable)
+    return h->fail("the hive is read-only (the file or its directory cannot be written)");
 
   int flags = writable ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
   flags |= SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI;
@@ -492,6 +493,12 @@ Result Registry::open(Hive hive, Access access, HiveDb*& out) {
   if (access == Access::Write && !slot->writable) return slot->fail(slot->damage);
   out = slot.get();
   return Result::success();
+}
+
+Result Registry::check_writable(Hive hive) {
+  std::lock_guard lock(mutex_);
+  HiveDb* h = nullptr;
+  return open(hive, Access::Write, h);
 }
 
 Result Registry::key_exists(Hive hive, std::string_view key) {

@@ -84,6 +84,10 @@ class Registry {
 
   std::string database_path(Hive hive) const;
 
+  // Whether the hive can be written, found out without writing or waiting
+  // for another process's lock: its directory, its file, its integrity.
+  Result check_writable(Hive hive);
+
   // Key paths are written with '\' or '/' between names; empty names are
   // skipped; names compare without regard to ASCII case and keep the case
   // they were created with.

@@ -92,8 +92,25 @@ TEST_F(StoredLoginTest, KeyThatCannotBeWrittenIsReported) {
   vestra::test::ScriptedMessages boxes;
   EXPECT_FALSE(save_stored_login({"fred", "pw", ""}, "h", INTERFACE_TELNET, reg));
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.shown()[0].text, "Can't create/open temp registry key for login info");
+  const std::string& text = boxes.shown()[0].text;
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Can't create/open temp registry key for login info");
+  EXPECT_NE(text.find(reg.database_path(Hive::CurrentUser)), std::string::npos) << text;
   EXPECT_EQ(boxes.shown()[0].caption, "VESTRA");
+}
+
+// The details are read for the one start, but the hive refuses to forget
+// them: the scrambled password stays in the file, and the user is told.
+TEST_F(StoredLoginTest, DetailsThatCannotBeDeletedAreReported) {
+  ASSERT_TRUE(save_stored_login({"fred", "pw", ""}, "h", INTERFACE_TELNET, reg));
+  reg.set_read_only(Hive::CurrentUser, true);
+  vestra::test::ScriptedMessages boxes;
+  ClientSettings s;
+  EXPECT_TRUE(load_stored_login(s, reg));
+  EXPECT_EQ(s.def_username, "fred");
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  const std::string& text = boxes.shown()[0].text;
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Can't create/open temp registry key for login info");
+  EXPECT_NE(text.find(reg.database_path(Hive::CurrentUser)), std::string::npos) << text;
 }
 
 }  // namespace

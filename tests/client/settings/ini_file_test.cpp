@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/temp_dir.h"
 
@@ -186,7 +187,28 @@ TEST(IniFile, WriteFailureIsReported) {
   const std::string path = dir.file("no/such/dir/site.INI");
   EXPECT_FALSE(write_ini_file(ClientSettings{}, path));
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.shown()[0].text, "Can't open '" + path + "'");
+  const std::string& text = boxes.shown()[0].text;
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Can't open '" + path + "'");
+}
+
+TEST(IniFile, FullDiskKeepsTheOldFileWhole) {
+  TempDir dir;
+  const std::string old_text = "# hand-kept\nl=com2\nhost=oldhost\n";
+  const std::string path = dir.write("site.INI", old_text);
+  ClientSettings s;
+  s.default_host = std::string(40, 'h');
+  s.slave_name = std::string(200, 'p');
+  ScriptedMessages boxes;
+  {
+    vestra::test::FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.applied());
+    EXPECT_FALSE(write_ini_file(s, path));
+  }
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  const std::string& text = boxes.shown()[0].text;
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Can't open '" + path + "'");
+  EXPECT_NE(text.find("cannot write"), std::string::npos) << text;
+  EXPECT_EQ(TempDir::read(path), old_text);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "client/settings/client_texts.h"
+#include "tests/support/read_only_dir.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/temp_dir.h"
 
@@ -237,12 +240,75 @@ TEST_F(SettingsRegistryTest, WritersReportAKeyThatCannotBeWritten) {
     ScriptedMessages boxes;
     EXPECT_FALSE(c.write());
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, c.message);
+    // The writer's own message first, then the hive's file and what failed.
+    const std::string& text = boxes.shown()[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.message);
+    EXPECT_NE(text.find(reg.database_path(Hive::CurrentUser)), std::string::npos) << text;
     EXPECT_EQ(boxes.shown()[0].caption, "VESTRA");
     EXPECT_EQ(boxes.shown()[0].icon, vestra::messages::Icon::Warning);
   }
   // The new value stays in effect for this run.
   EXPECT_EQ(s.host_list, "h,");
+}
+
+// The hive broken before the client starts: the user hears of it at start-up,
+// with the file named, and not only after making settings that are lost.
+TEST_F(SettingsRegistryTest, StartUpTellsOfAHiveThatCannotKeepSettings) {
+  // A hive of its own, closed, so that everything is in its main file.
+  const std::string hive_dir = dir.path() + "/broken";
+  std::string path;
+  {
+    Registry making{Locations::single(hive_dir)};
+    ASSERT_TRUE(making.set_string(Hive::CurrentUser, kSettingsKey, "interface", "telnet,h").ok());
+    for (int i = 0; i < 200; ++i) {
+      ASSERT_TRUE(making
+                      .set_string(Hive::CurrentUser, kSettingsKey, "padding" + std::to_string(i),
+                                  std::string(400, 'p'))
+                      .ok());
+    }
+    path = making.database_path(Hive::CurrentUser);
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  } cases[] = {
+      {"garbage", [&] { std::ofstream(path) << std::string(40000, 'x'); }},
+      {"cut in half",
+       [&] { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); }},
+      {"garbage over the middle pages",
+       [&] {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         const auto size = std::filesystem::file_size(path);
+         f.seekp(static_cast<std::streamoff>(size / 3));
+         f << std::string(size / 3, 'Z');
+       }},
+      {"read-only directory", nullptr},
+  };
+  const std::string intact = TempDir::read(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary) << intact;
+    std::unique_ptr<vestra::test::ReadOnlyDir> read_only;
+    if (c.damage) {
+      c.damage();
+    } else {
+      read_only = std::make_unique<vestra::test::ReadOnlyDir>(hive_dir);
+      if (!read_only->applied()) continue;
+    }
+    const std::string before = TempDir::read(path);
+    Registry starting{Locations::single(hive_dir)};
+    ScriptedMessages boxes;
+    ClientSettings s;
+    read_settings(s, starting);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const std::string& text = boxes.shown()[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Can't create/open settings registry key");
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    // A later dialog's write is refused the same way and changes nothing.
+    s.default_host = "otherhost";
+    EXPECT_FALSE(write_comm_settings(s, starting));
+    EXPECT_EQ(TempDir::read(path), before);
+  }
 }
 
 }  // namespace
