@@ -129,8 +129,9 @@ std::string ViewerSession::show_received_page(const std::string& received) {
   std::string made;
   if (error.ok()) error = report::createXmlWithHeader(report_.heading, received, made);
   if (error.ok()) {
-    error = report::transformPage(made, stylesheet_.in_use(), report_.names.live_page_html,
-                                  report_.header.kind, report_.names.ruler_temp);
+    error = report::transformPageWithOwnFallback(
+        made, stylesheet_.in_use(), stylesheet_.report_xsl(), report_.names.live_page_html,
+        report_.header.kind, report_.names.ruler_temp);
   }
   if (!made.empty()) std::remove(made.c_str());
   return error.message();

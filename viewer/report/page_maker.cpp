@@ -26,8 +26,8 @@ PageMaker::PageMaker(OpenReport& report, DerivedStylesheet& stylesheet)
 
 ReportError PageMaker::transform_page() {
   const PageFileNames& n = report_.names;
-  return transformPage(n.page_xml, stylesheet_.in_use(), n.page_html, report_.header.kind,
-                       n.ruler_temp);
+  return transformPageWithOwnFallback(n.page_xml, stylesheet_.in_use(), stylesheet_.report_xsl(),
+                                      n.page_html, report_.header.kind, n.ruler_temp);
 }
 
 ReportError PageMaker::createOnePageForWindow(int page) {

@@ -77,6 +77,18 @@ ReportError transformPage(const std::string& xml, const std::string& xsl, const 
   return {};
 }
 
+ReportError transformPageWithOwnFallback(const std::string& xml, const std::string& xsl,
+                                         const std::string& own_xsl, const std::string& html,
+                                         StylesheetKind kind, const std::string& ruler_temp) {
+  ReportError error = transformPage(xml, xsl, html, kind, ruler_temp);
+  if (error.ok() || xsl == own_xsl) return error;
+  const ReportError own = transformPage(xml, own_xsl, html, kind, ruler_temp);
+  if (own.ok()) return own;
+  // Both failed: the report's own message names the user's file; a failure
+  // of the derived file alone (its directory, say) keeps its own message.
+  return error.message().find(xsl) != std::string::npos ? own : error;
+}
+
 ReportError removeEquals(const std::string& html, const std::string& temp) {
   std::vector<std::string> lines;
   if (!read_lines(html, lines)) return ReportError("Can't open file " + html + ". (removeEquals)");

@@ -306,6 +306,25 @@ TEST_F(Pages, BrokenStylesheetIsRetriedThenReportedWithItsError) {
   EXPECT_NE(message.find("bogus"), std::string::npos) << message;
 }
 
+// The page is made with the derived copy of the stylesheet, but the copy is
+// ours: a stylesheet that does not parse is reported under the user's file.
+TEST_F(Pages, StylesheetThatDoesNotParseIsNamedAsTheUsersFile) {
+  // Each keeps the screen body rule, so the zoom copy is made from it.
+  const std::string style(kStyle);
+  const std::string cases[] = {
+      style.substr(0, style.find("</xsl:stylesheet>")),                       // cut short
+      std::string(style).replace(style.find("<h1>H</h1>"), 10, "<h1>H</b>"),  // tags crossed
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    dir_.write("Sales.xsl", text);
+    const std::string message = maker_.createFirstPageForWindow(1, 1).message();
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("TAG123zoom.xsl")));
+    EXPECT_NE(message.find(dir_.file("Sales.xsl")), std::string::npos) << message;
+    EXPECT_EQ(message.find("zoom.xsl"), std::string::npos) << message;
+  }
+}
+
 TEST(WaitPage, ExactTextOrNothing) {
   TempDir dir;
   ASSERT_TRUE(write_wait_page(dir.file("w.html")));
