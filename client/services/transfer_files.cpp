@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "client/protocol/base64.h"
 #include "client/protocol/replies.h"
+#include "client/settings/client_texts.h"
+#include "platform/messages/message_box.h"
 
 namespace veslink {
 
@@ -167,13 +170,15 @@ void TransferFiles::command(std::uint32_t program, std::uint32_t number, std::ui
     case 19: {
       TransferFile* e = entry(program, number);
       if (e && e->fd >= 0 && string.size() >= 2 && string[1] == ',') {
+        bool written = true;
         if (string[0] == 't') {
-          write_all(e->fd, string.data() + 2, string.size() - 2);
+          written = write_all(e->fd, string.data() + 2, string.size() - 2);
         } else if (string[0] == 'e') {
           std::string data(string.substr(2));
           data.resize(base64_decode_in_place(data.data(), data.size()));
-          write_all(e->fd, data.data(), data.size());
+          written = write_all(e->fd, data.data(), data.size());
         }
+        if (!written) write_failed(*e, errno);
       }
       // The acknowledged forms answer the same whatever became of the
       // write: the host paces its pieces by this reply.
@@ -193,6 +198,17 @@ void TransferFiles::command(std::uint32_t program, std::uint32_t number, std::ui
     default:
       return;
   }
+}
+
+void TransferFiles::write_failed(TransferFile& f, int error) {
+  // The host hears nothing (its acknowledged writes still answer 0, as it
+  // paces its pieces by them), but the file now has a gap: it is closed so
+  // no later piece lands after the gap, and the user is told which file and
+  // why, once for the file.
+  close_fd(f.fd);
+  vestra::messages::show_notice(kClientCaption,
+                                "Can't write '" + f.name + "'\n" + std::strerror(error),
+                                vestra::messages::Icon::Warning);
 }
 
 void TransferFiles::program_deleted(std::uint32_t program) {

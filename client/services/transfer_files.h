@@ -55,6 +55,7 @@ class TransferFiles {
   void open_temporary(std::uint32_t program, std::uint32_t number, std::uint16_t t,
                       std::string_view string);
   void remove(std::uint32_t program, std::uint32_t number, bool delete_file);
+  void write_failed(TransferFile& f, int error);
 
   std::vector<TransferFile> files_;  // newest first
   // Temporary files whose entry was reused for another file: still ours to

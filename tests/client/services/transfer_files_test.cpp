@@ -9,6 +9,8 @@
 
 #include "client/services/service_commands.h"
 #include "tests/client/protocol/protocol_harness.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/scripted_messages.h"
 #include "tests/support/temp_dir.h"
 
 namespace veslink::test {
@@ -99,6 +101,29 @@ TEST_F(TransferFixture, FailedOpensLeaveAnEntryThatWritesNothing) {
   EXPECT_EQ(run(ESC "mft0I1F;a.csv\r" ESC "mft0I7F\r" ESC "mft1I6F\r" ESC "mft1I99F\r"),
             std::vector<std::string>{"reply \\enr\\r"});
   EXPECT_TRUE(temp_files().empty());
+}
+
+// A full disk in the middle of a transfer: the host's acknowledgements go on
+// unchanged, the user is told once which file failed, and no later piece is
+// written after the gap.
+TEST_F(TransferFixture, WriteThatDoesNotReachTheDiskIsToldOnceAndEndsTheFile) {
+  const std::string out = dir.file("export.csv");
+  vestra::test::ScriptedMessages boxes;
+  std::vector<std::string> replies;
+  {
+    vestra::test::FileSizeLimit limit(8);
+    ASSERT_TRUE(limit.applied());
+    replies =
+        run(ESC "mft1I2F;" + out +
+            "\r" ESC "mft1I18F;t,0123456789\r" ESC "mft1I18F;t,more\r" ESC "mft1I19F;e,YWJj\r");
+  }
+  EXPECT_EQ(replies, (std::vector<std::string>{"reply \\enr0S\\r\\enr0S\\r\\enr0S\\r"}));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].caption, "VESTRA-Nu Thin Client");
+  EXPECT_EQ(boxes.shown()[0].text, "Can't write '" + out + "'\nFile too large");
+  EXPECT_EQ(vestra::test::TempDir::read(out), "01234567");
+  // The entry stays: the host can still ask for its name.
+  EXPECT_EQ(run(ESC "mft1I7F\r"), std::vector<std::string>{"reply \\enr;" + out + "\\r"});
 }
 
 TEST_F(TransferFixture, TemporaryFilesGoWithTheirEntryProgramAndSession) {
