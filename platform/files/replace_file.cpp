@@ -74,30 +74,32 @@ bool ReplacingFile::write(std::string_view bytes) {
 }
 
 bool ReplacingFile::commit() {
-  if (fd_ < 0) return fail("cannot write", EBADF);
+  if (temporary_.empty()) return fail("cannot write", EBADF);
   if (!error_.empty()) {
     discard();
     return false;
-  }
-  // Without the fsync a crash after the rename could leave an empty file
-  // where the old one was.
-  if (::fsync(fd_) != 0) {
-    const int e = errno;
-    discard();
-    return fail("cannot write", e);
   }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
     const int e = errno;
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+    discard();
     return fail("cannot write", e);
   }
+  // Synced through the name: a library that wrote the temporary file by its
+  // name may have made a new file there. Without the sync a crash after the
+  // rename could leave an empty file where the old one was.
+  const int synced = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (synced < 0 || ::fsync(synced) != 0) {
+    const int e = errno;
+    if (synced >= 0) ::close(synced);
+    discard();
+    return fail("cannot write", e);
+  }
+  ::close(synced);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int e = errno;
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+    discard();
     return fail("cannot replace the file", e);
   }
   temporary_.clear();

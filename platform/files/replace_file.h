@@ -24,6 +24,8 @@ class ReplacingFile {
   // never goes on after a gap.
   [[nodiscard]] bool write(std::string_view bytes);
   // Flushes the bytes to disk and renames the temporary file over the target.
+  // A library that writes files by name may write `temporary()` instead of
+  // calling write(); commit() then syncs and renames what it wrote.
   [[nodiscard]] bool commit();
   void discard();
 

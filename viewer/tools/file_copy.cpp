@@ -1,10 +1,12 @@
-// Copy into a temporary sibling, then rename over the target.
+// Copy into a temporary sibling, then rename over the target (the shared
+// replacing writer, which also syncs the copy before the rename).
 #include "viewer/tools/file_copy.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "platform/files/replace_file.h"
 #include "viewer/report/report_file.h"
 
 namespace repscope::tools {
@@ -14,21 +16,17 @@ report::ReportError copy_file_safely(const std::string& from, const std::string&
   const report::ReportError cannot_write("Can't create file " + to + " to write.");
   report::SourceFile in;
   if (!in.open(from)) return cannot_read;
-  const std::string part = to + ".part" + std::to_string(::getpid());
-  report::TargetFile out;
-  if (!out.create(part)) return cannot_write;
-  const report::CopyResult copied = report::copy_range(in, 0, -1, out);
-  const bool closed = out.close();
-  report::ReportError error;
-  if (copied == report::CopyResult::SourceFailed) {
-    error = cannot_read;
-  } else if (copied == report::CopyResult::TargetFailed || !closed) {
-    error = cannot_write;
-  } else if (std::rename(part.c_str(), to.c_str()) != 0) {
-    error = cannot_write;
+  vestra::files::ReplacingFile out(to);
+  if (!out.open()) return cannot_write;
+  std::string piece(report::kReadPiece, '\0');
+  for (;;) {
+    const std::size_t n = in.read(piece.data(), piece.size());
+    if (n == 0) break;
+    if (!out.write(std::string_view(piece.data(), n))) return cannot_write;
   }
-  if (error.failed()) std::remove(part.c_str());
-  return error;
+  if (in.failed()) return cannot_read;
+  if (!out.commit()) return cannot_write;
+  return {};
 }
 
 report::ReportError move_file(const std::string& from, const std::string& to) {

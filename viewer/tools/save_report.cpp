@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/files/replace_file.h"
 #include "viewer/report/page_cutter.h"
 #include "viewer/report/report_file.h"
 #include "viewer/report/text_lines.h"
@@ -78,14 +79,15 @@ report::ReportError save_report(SaveFormat format, const ReportFiles& files, con
     } else {
       // The text goes beside the target first, so a failed conversion
       // leaves the user's old file in place.
-      const std::string part = target + ".part" + std::to_string(::getpid());
-      error = text::convert_html_file(html, part);
-      if (error.failed() && error.message() == "Can't open " + part + " to write.") {
-        error = report::ReportError("Can't open " + target + " to write.");
-      }
-      if (error.ok() && std::rename(part.c_str(), target.c_str()) != 0) {
-        std::remove(part.c_str());
-        error = report::ReportError("Can't open " + target + " to write.");
+      vestra::files::ReplacingFile out(target);
+      const report::ReportError cannot_write("Can't open " + target + " to write.");
+      if (!out.open()) {
+        error = cannot_write;
+      } else {
+        error = text::convert_html_file(html, out.temporary());
+        if (error.failed() && error.message() == "Can't open " + out.temporary() + " to write.")
+          error = cannot_write;
+        if (error.ok() && !out.commit()) error = cannot_write;
       }
     }
   }
