@@ -570,11 +570,11 @@ void GridLayer::save_column_layout(DataGrid& g) {
 
 namespace veslink {
 
-void GridLayer::save_grid_settings(DataGrid& g) {
+reg::Result GridLayer::save_grid_settings(DataGrid& g) {
   const ScreenWindow& w = *g.field->window;
-  if (w.tag.empty() || !registry_) return;
+  if (w.tag.empty() || !registry_) return reg::Result::success();
   const std::string view = view_name ? view_name(w) : std::string();
-  veslink::save_grid_settings(*registry_, window_settings_key(w.tag, view), g);
+  return veslink::save_grid_settings(*registry_, window_settings_key(w.tag, view), g);
 }
 
 void GridLayer::restore_grid_settings(DataGrid& g, bool initial) {

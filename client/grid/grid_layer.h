@@ -21,7 +21,8 @@
 
 namespace vestra::registry {
 class Registry;
-}
+struct Result;
+}  // namespace vestra::registry
 
 namespace veslink {
 
@@ -119,7 +120,7 @@ class GridLayer {
   // the menu tree mode is off.
   void save_column_layout(DataGrid& g);
   // `SaveGridSettings` into the window's current view key.
-  void save_grid_settings(DataGrid& g);
+  vestra::registry::Result save_grid_settings(DataGrid& g);
   // `RestoreGridSettings` from the current view key; unless `initial` the
   // restored filter and sort are sent to the host.
   void restore_grid_settings(DataGrid& g, bool initial);

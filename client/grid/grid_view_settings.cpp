@@ -33,40 +33,46 @@ bool starts_with(std::string_view s, std::string_view prefix) {
 }
 }  // namespace
 
-void save_grid_settings(reg::Registry& r, const std::string& key, const DataGrid& g) {
-  (void)r.set_string(kUser, key, "DataGrid", format_column_layout(g));
-  (void)r.set_string(kUser, key, "SortCols", format_sort_columns(g));
+reg::Result save_grid_settings(reg::Registry& r, const std::string& key, const DataGrid& g) {
+  // One transaction: a save that fails part way (a locked or damaged hive,
+  // a full disk) leaves the view as it was saved last, never half of each.
+  std::vector<reg::Registry::Change> changes;
+  auto set = [&changes](std::string name, std::string text) {
+    changes.push_back({name, reg::Value{name, reg::ValueType::Sz, std::move(text)}});
+  };
+  auto remove = [&changes](std::string name) { changes.push_back({std::move(name), {}}); };
+  set("DataGrid", format_column_layout(g));
+  set("SortCols", format_sort_columns(g));
   for (const GridColumn* c : g.columns) {
     const int id = c->column_id;
     // An operator left "to be cleared" by a restore is no filter any more.
     if (c->filter_op > 0) {
-      (void)r.set_string(kUser, key, filter_op_name(id), std::to_string(c->filter_op));
-      (void)r.set_string(kUser, key, filter_values_name(id), c->filter_value);
+      set(filter_op_name(id), std::to_string(c->filter_op));
+      set(filter_values_name(id), c->filter_value);
     } else {
-      (void)r.delete_value(kUser, key, filter_op_name(id));
+      remove(filter_op_name(id));
     }
     for (int i = 0; i < kHighlightRules; ++i) {
       const HighlightRule& rule = c->rules[static_cast<std::size_t>(i)];
       if (rule.op > 0) {
-        (void)r.set_string(kUser, key, hilite_op_name(id, i), std::to_string(rule.op));
-        (void)r.set_string(kUser, key, hilite_value_name(id, i), rule.value);
-        (void)r.set_string(kUser, key, hilite_colour_name(id, i),
-                           format_colour_pair(rule.text, rule.background));
+        set(hilite_op_name(id, i), std::to_string(rule.op));
+        set(hilite_value_name(id, i), rule.value);
+        set(hilite_colour_name(id, i), format_colour_pair(rule.text, rule.background));
         continue;
       }
       for (int j = i; j < kHighlightRules; ++j) {
-        (void)r.delete_value(kUser, key, hilite_op_name(id, j));
-        (void)r.delete_value(kUser, key, hilite_value_name(id, j));
-        (void)r.delete_value(kUser, key, hilite_colour_name(id, j));
+        remove(hilite_op_name(id, j));
+        remove(hilite_value_name(id, j));
+        remove(hilite_colour_name(id, j));
       }
       break;
     }
   }
   const char* mode = g.filter_mode == 1 ? "passed" : g.filter_mode == 2 ? "failed" : "false";
-  (void)r.set_string(kUser, key, "FilterHighlight", mode);
+  set("FilterHighlight", mode);
   if (g.filter_mode != 0)
-    (void)r.set_string(kUser, key, "FilterHighlightColor",
-                       format_colour_pair(g.highlight_text, g.highlight_background));
+    set("FilterHighlightColor", format_colour_pair(g.highlight_text, g.highlight_background));
+  return r.apply_changes(kUser, key, changes);
 }
 
 RestoredRequests restore_grid_settings(reg::Registry& r, const std::string& key, bool read,

@@ -13,9 +13,10 @@
 
 namespace veslink {
 
-// Writes every value of the grid into `key` (HKEY_CURRENT_USER). Registry
-// failures are ignored: a view is a convenience.
-void save_grid_settings(vestra::registry::Registry& reg, const std::string& key, const DataGrid& g);
+// Writes every value of the grid into `key` (HKEY_CURRENT_USER) in one
+// transaction: on failure the view keeps what it had, and the result says why.
+vestra::registry::Result save_grid_settings(vestra::registry::Registry& reg, const std::string& key,
+                                            const DataGrid& g);
 
 struct RestoredRequests {
   bool filter = false;  // a filter request (-35) is to be sent

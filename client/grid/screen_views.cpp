@@ -2,6 +2,7 @@
 #include "client/grid/screen_views.h"
 
 #include "client/grid/grid_layer.h"
+#include "client/grid/grid_view_settings.h"
 #include "client/screen/saved_window_size.h"
 #include "client/screen/screen_model.h"
 #include "platform/messages/message_box.h"
@@ -116,7 +117,9 @@ void ScreenViews::ask_to_save(ScreenWindow& w) {
     return;
   }
   if (!s.view.empty()) {
-    if (DataGrid* g = grids_.first_grid(w)) grids_.save_grid_settings(*g);
+    DataGrid* g = grids_.first_grid(w);
+    const reg::Result saved = g ? grids_.save_grid_settings(*g) : reg::Result::success();
+    if (saved.failed()) tell_not_saved(s.view, saved);
     s.changed = false;
     return;
   }
@@ -158,14 +161,24 @@ bool ScreenViews::save_as(ScreenWindow& w) {
         ask("View name already exists.\nOverwrite?") != msg::Answer::Yes)
       return false;
   }
+  // The view is written before the window takes its name, so a save that
+  // fails leaves the window in the view it was in, with its changes.
+  const std::string key = window_settings_key(w.tag, *name);
+  DataGrid* g = grids_.first_grid(w);
+  const reg::Result saved = g ? save_grid_settings(*r, key, *g) : r->create_key(kUser, key);
+  if (saved.failed()) {
+    tell_not_saved(*name, saved);
+    return false;
+  }
   s.view = *name;
   s.changed = false;
   if (title_changed) title_changed(w);
-  const std::string key = window_settings_key(w.tag, s.view);
-  (void)r->create_key(kUser, key);
-  if (DataGrid* g = grids_.first_grid(w)) grids_.save_grid_settings(*g);
   if (store_frame_size) store_frame_size(w, key);
   return true;
+}
+
+void ScreenViews::tell_not_saved(const std::string& name, const reg::Result& why) {
+  msg::show_notice("VESTRA", "Can't save view '" + name + "'\n" + why.error, msg::Icon::Warning);
 }
 
 void ScreenViews::delete_current(ScreenWindow& w) {

@@ -17,7 +17,8 @@
 
 namespace vestra::registry {
 class Registry;
-}
+struct Result;
+}  // namespace vestra::registry
 
 namespace veslink {
 
@@ -73,6 +74,8 @@ class ScreenViews {
   };
   State& state(const ScreenWindow& w) { return states_[&w]; }
   void become(ScreenWindow& w, const std::string& name, bool restore);
+  // A view that could not be written: its name, the hive's file and why.
+  void tell_not_saved(const std::string& name, const vestra::registry::Result& why);
   void apply_saved_size(ScreenWindow& w);
 
   GridLayer& grids_;

@@ -612,6 +612,49 @@ Result Registry::set_value(Hive hive, std::string_view key, std::string_view nam
   return Result::success();
 }
 
+Result Registry::apply_changes(Hive hive, std::string_view key,
+                               const std::vector<Change>& changes) {
+  for (const Change& c : changes) {
+    if (!c.value) continue;
+    if (c.value->type == ValueType::Dword && c.value->data.size() != 4)
+      return Result::failure("A REG_DWORD value must be 4 bytes long");
+    if (c.value->type != ValueType::Dword && c.value->data.find('\0') != std::string::npos)
+      return Result::failure("A string value cannot hold a NUL byte");
+  }
+  std::lock_guard lock(mutex_);
+  HiveDb* h = nullptr;
+  if (Result r = open(hive, Access::Write, h); !r.ok()) return r;
+  KeyPath kp = make_key_path(key);
+  const std::int64_t when = now_micros();
+  Transaction tx(h->db);
+  if (tx.begin(true) != SQLITE_OK) return h->fail_sqlite("cannot write");
+  if (ensure_key(h->db, kp, when) != SQLITE_OK) return h->fail_sqlite("cannot create the key");
+  for (const Change& c : changes) {
+    if (c.value) {
+      Statement st(h->db,
+                   "INSERT INTO reg_values(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                   "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = "
+                   "excluded.data");
+      if (!st.prepared()) return h->fail_sqlite("cannot write the value");
+      st.bind(1, kp.folded);
+      st.bind(2, fold_name(c.name));
+      st.bind(3, c.name);
+      st.bind(4, static_cast<std::int64_t>(c.value->type));
+      st.bind(5, c.value->data);
+      if (st.step() != SQLITE_DONE) return h->fail_sqlite("cannot write the value");
+    } else {
+      Statement st(h->db, "DELETE FROM reg_values WHERE key = ?1 AND fold = ?2");
+      if (!st.prepared()) return h->fail_sqlite("cannot delete the value");
+      st.bind(1, kp.folded);
+      st.bind(2, fold_name(c.name));
+      if (st.step() != SQLITE_DONE) return h->fail_sqlite("cannot delete the value");
+    }
+  }
+  if (touch_key(h->db, kp.folded, when) != SQLITE_OK || tx.commit() != SQLITE_OK)
+    return h->fail_sqlite("cannot write");
+  return Result::success();
+}
+
 Result Registry::delete_value(Hive hive, std::string_view key, std::string_view name) {
   std::lock_guard lock(mutex_);
   HiveDb* h = nullptr;

@@ -100,6 +100,15 @@ class Registry {
                    std::string_view data);  // creates the key and its parents
   Result delete_value(Hive hive, std::string_view key, std::string_view name);
 
+  // Several values of one key set and deleted in one transaction (the key is
+  // created): other readers see all of it or none, and a failure part way
+  // leaves every value as it was. A value to delete that is missing is fine.
+  struct Change {
+    std::string name;
+    std::optional<Value> value;  // none: delete the value
+  };
+  Result apply_changes(Hive hive, std::string_view key, const std::vector<Change>& changes);
+
   Result list_values(Hive hive, std::string_view key, std::vector<Value>& out);
   Result list_subkeys(Hive hive, std::string_view key, std::vector<std::string>& out);
 

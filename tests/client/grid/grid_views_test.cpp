@@ -4,6 +4,9 @@
 // restoring the standard view, and the initial view of a new window.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <functional>
 #include <map>
 
 #include "client/grid/grid_view_settings.h"
@@ -193,6 +196,61 @@ TEST_F(GridViews, NamedViewsSaveLoadDeleteAndDefault) {
   EXPECT_EQ(values().count("InitialView"), 0u) << "it named the deleted view";
   EXPECT_TRUE(views.saved_views(window()).empty());
   EXPECT_EQ(views.current(window()), "");
+}
+
+// Saving over a view when the hive cannot take it: the view keeps what it
+// had (no half-written mix of old and new values) and the user reads which
+// view and which file failed.
+TEST_F(GridViews, ViewThatCannotBeSavedKeepsItsOldSettingsAndSaysSo) {
+  struct Case {
+    const char* name;
+    std::function<std::function<void()>()> break_hive;  // returns the repair
+  } cases[] = {
+      {"read-only hive",
+       [this] {
+         r.set_read_only(reg::Hive::CurrentUser, true);
+         return std::function<void()>([this] { r.set_read_only(reg::Hive::CurrentUser, false); });
+       }},
+      {"locked by another process",
+       [this] {
+         sqlite3* holder = nullptr;
+         sqlite3_open(r.database_path(reg::Hive::CurrentUser).c_str(), &holder);
+         sqlite3_exec(holder, "BEGIN IMMEDIATE; UPDATE reg_keys SET written = written", nullptr,
+                      nullptr, nullptr);
+         return std::function<void()>([holder] {
+           sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+           sqlite3_close(holder);
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenViews views(h.grids);
+    const std::string name = std::string("Mine, ") + c.name;
+    views.ask_name = [name](const std::string&) { return std::optional<std::string>(name); };
+    h.grid().sort[0] = {&h.column(52), 1};
+    h.grid().sort[1] = {};
+    ASSERT_TRUE(views.save_as(window()));
+    const std::map<std::string, std::string> saved = values(name);
+    boxes.clear();
+
+    h.grid().sort[0] = {&h.column(51), 0};
+    h.grid().sort[1] = {&h.column(53), 1};
+    h.column(51).filter_op = 4;
+    h.column(51).filter_value = "new";
+    const std::function<void()> repair = c.break_hive();
+    EXPECT_FALSE(views.save_as(window()));
+    repair();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const std::string& text = boxes.shown()[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Can't save view '" + name + "'");
+    EXPECT_NE(text.find(r.database_path(reg::Hive::CurrentUser)), std::string::npos) << text;
+    EXPECT_EQ(values(name), saved);
+    EXPECT_EQ(views.current(window()), name);
+    h.column(51).filter_op = 0;
+    h.column(51).filter_value.clear();
+    boxes.clear();
+  }
 }
 
 TEST_F(GridViews, EightViewsAtMostAndOverwriting) {
