@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "viewer/feed/exchange_key.h"
@@ -48,11 +50,18 @@ int to_int(const std::string& text) {
   return std::atoi(text.c_str());
 }
 
-bool usable_directory(const std::string& dir) {
+bool usable_directory(const std::string& dir, std::string* why = nullptr) {
+  auto refuse = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
   struct stat st;
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if (st.st_uid != ::geteuid()) return false;  // somebody else's: not ours to write into
-  return ::access(dir.c_str(), R_OK | W_OK | X_OK) == 0;
+  if (::lstat(dir.c_str(), &st) != 0) return refuse(std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return refuse("not a directory");
+  // Somebody else's: not ours to write into.
+  if (st.st_uid != ::geteuid()) return refuse("owned by another user");
+  if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) return refuse(std::strerror(errno));
+  return true;
 }
 
 }  // namespace
@@ -80,7 +89,7 @@ std::string compose_command_line(const std::string& program_path, int argc, char
 }
 
 std::string choose_work_directory(const std::function<const char*(const char*)>& getenv,
-                                  const std::string& report_dir) {
+                                  const std::string& report_dir, std::string* problem) {
   std::string temp;
   for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
     const char* value = getenv ? getenv(name) : nullptr;
@@ -93,8 +102,11 @@ std::string choose_work_directory(const std::function<const char*(const char*)>&
   if (temp.size() > 1 && is_separator(temp.back())) temp.pop_back();
   const std::string dir = temp + "/tmpxml";
   ::mkdir(dir.c_str(), 0700);
-  if (usable_directory(dir)) return dir;
-  return report_dir.empty() ? std::string(".") : report_dir;
+  std::string why;
+  if (usable_directory(dir, &why)) return dir;
+  const std::string fallback = report_dir.empty() ? std::string(".") : report_dir;
+  if (problem) *problem = dir + ": " + why;
+  return fallback;
 }
 
 std::string make_process_tag() {
@@ -134,7 +146,7 @@ std::string getAttrs(const std::string& line, ReportAttributes& a, const AttrEnv
   const std::size_t cut = a.xml_stem.find_last_of("/\\");
   a.base_name = cut == std::string::npos ? a.xml_stem : a.xml_stem.substr(cut + 1);
   a.report_dir = cut == std::string::npos ? std::string() : a.xml_stem.substr(0, cut);
-  a.work_dir = choose_work_directory(env.getenv, a.report_dir);
+  a.work_dir = choose_work_directory(env.getenv, a.report_dir, &a.work_dir_problem);
 
   std::string value;
   a.live = attribute(line, "mode=", value) && value == "TRUE";

@@ -13,12 +13,15 @@ namespace repscope::app {
 struct ReportAttributes {
   std::string program_path;
   std::string program_dir;
-  std::string xml_path;        // xml= as written
-  std::string xml_stem;        // xml path without a final ".xml" (any case)
-  std::string base_name;       // file name part of the stem
-  std::string report_dir;      // directory part of the stem
-  std::string xsl_path;        // xsl=
-  std::string work_dir;        // where this process writes its files
+  std::string xml_path;    // xml= as written
+  std::string xml_stem;    // xml path without a final ".xml" (any case)
+  std::string base_name;   // file name part of the stem
+  std::string report_dir;  // directory part of the stem
+  std::string xsl_path;    // xsl=
+  std::string work_dir;    // where this process writes its files
+  // Why the page directory could not be used when work_dir fell back to the
+  // report directory; empty when it is the page directory.
+  std::string work_dir_problem;
   std::string title;           // from the report XML, decoded
   std::string image_location;  // the host's web location of open.gif and close.gif
   int page_count = 0;          // num=
@@ -66,9 +69,10 @@ std::string compose_command_line(const std::string& program_path, int argc, char
 
 // TMPDIR, TMP, TEMP, then /tmp, with "tmpxml" below it: created when
 // missing, used when it is a directory of ours that we can read and write;
-// else the report directory.
+// else the report directory, and `problem` (when given) says why the page
+// directory was not used.
 std::string choose_work_directory(const std::function<const char*(const char*)>& getenv,
-                                  const std::string& report_dir);
+                                  const std::string& report_dir, std::string* problem = nullptr);
 
 // Six characters that make this process's file names unique in the shared
 // work directory; the process id if no random source is there.

@@ -107,6 +107,15 @@ bool ViewerApp::init_instance() {
   if (!options_.retry_pauses) pages_->set_retry_pause([] {});
   key_ = std::make_unique<feed::ExchangeKey>(registry_, attributes_.exchange_key);
 
+  if (!attributes_.work_dir_problem.empty()) {
+    // The pages still show, from beside the report, but the user learns why
+    // files of ours appear there and what to put right.
+    vestra::messages::show_notice(ids::kCaption,
+                                  "Can't write the page files in " + attributes_.work_dir_problem +
+                                      ".\nThey are written beside the report in " +
+                                      attributes_.work_dir + ".",
+                                  vestra::messages::Icon::Warning);
+  }
   message = prepare_role();
   if (!message.empty()) return fail(message);
 
@@ -137,9 +146,9 @@ std::string ViewerApp::prepare_role() {
     for (int attempt = 1; attempt <= kLiveFirstPageAttempts; ++attempt) {
       // A stylesheet that cannot be rewritten leaves the report's own in use.
       static_cast<void>(stylesheet_->make_current());
-      error = report::transformPage(report_.source_xml, stylesheet_->in_use(),
-                                    report_.names.live_page_html, report_.header.kind,
-                                    report_.names.ruler_temp);
+      error = report::transformPageWithOwnFallback(
+          report_.source_xml, stylesheet_->in_use(), stylesheet_->report_xsl(),
+          report_.names.live_page_html, report_.header.kind, report_.names.ruler_temp);
       if (error.ok()) break;
       if (attempt < kLiveFirstPageAttempts && options_.retry_pauses) {
         std::this_thread::sleep_for(std::chrono::seconds(1));

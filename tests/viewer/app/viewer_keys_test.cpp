@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
+#include "tests/support/read_only_dir.h"
 #include "tests/viewer/app/viewer_window_fixture.h"
 #include "viewer/app/goto_dialog.h"
 #include "viewer/app/page_box.h"
@@ -37,6 +39,46 @@ class ViewerKeys : public ViewerWindow {
     return nullptr;
   }
 };
+
+// The page directory cannot be written: the real message box says which
+// directory, why, and where the pages go instead; Enter on it closes it and
+// the window pages on from beside the report.
+TEST_F(ViewerKeys, PageDirectoryThatCannotBeWrittenIsToldAndThePagesStillShow) {
+  const std::string stem = copy_fixture("basic", "stock");
+  const std::string pages_dir = dir_.file("tmp/tmpxml");
+  fs::create_directories(pages_dir);
+  vestra::test::ReadOnlyDir read_only(pages_dir);
+  if (!read_only.applied()) GTEST_SKIP() << "no way to make a read-only directory here";
+
+  // The real boxes, answered by a key on the box the way a person would.
+  const vestra::messages::Responder scripted = vestra::messages::set_responder({});
+  QStringList shown;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || !box->windowHandle()->isExposed()) return;
+    shown << box->text();
+    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+  });
+  poll.start();
+  const bool opened = open(stem, 4, "4END");
+  poll.stop();
+  vestra::messages::set_responder(scripted);
+  ASSERT_TRUE(opened);
+
+  ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+  const std::string text = shown.front().toStdString();
+  EXPECT_EQ(text.rfind("Can't write the page files in " + pages_dir + ": ", 0), 0u) << text;
+  EXPECT_NE(text.find("beside the report in " + dir_.file("r") + "."), std::string::npos) << text;
+
+  view()->refresh_tick();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+  ASSERT_TRUE(press(Qt::Key_N));
+  EXPECT_EQ(frame()->page_box()->text(), "2");
+  EXPECT_TRUE(page_text().contains("PAGE 2"));
+  EXPECT_TRUE(fs::is_empty(pages_dir));
+}
 
 TEST_F(ViewerKeys, LettersWorkFromTheFirstPageAfterToolbarClicksAndBesideThePageBox) {
   const std::string stem = copy_fixture("basic", "stock");
