@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace vestra::files {
@@ -40,16 +41,25 @@ bool ReplacingFile::open() {
   error_.clear();
   // The name starts with a dot and ends in random letters, so no program
   // scanning the directory takes it for the file itself.
-  const std::string dir = directory_of(target_);
-  const std::size_t slash = target_.rfind('/');
-  const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  // A link is followed: the file it names is replaced and the link stays.
+  replaced_ = target_;
+  struct stat link {};
+  if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(target_.c_str(), nullptr)) {
+      replaced_ = real;
+      std::free(real);
+    }
+  }
+  const std::string dir = directory_of(replaced_);
+  const std::size_t slash = replaced_.rfind('/');
+  const std::string base = slash == std::string::npos ? replaced_ : replaced_.substr(slash + 1);
   std::string pattern = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) return fail("cannot create a file in its directory", errno);
   temporary_ = pattern;
   struct stat st {};
   mode_t mode = 0;
-  if (::stat(target_.c_str(), &st) == 0) {
+  if (::stat(replaced_.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -97,14 +107,14 @@ bool ReplacingFile::commit() {
     return fail("cannot write", e);
   }
   ::close(synced);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (::rename(temporary_.c_str(), replaced_.c_str()) != 0) {
     const int e = errno;
     discard();
     return fail("cannot replace the file", e);
   }
   temporary_.clear();
   // The rename itself is on disk only once the directory is.
-  const int dir_fd = ::open(directory_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir_fd = ::open(directory_of(replaced_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
     ::fsync(dir_fd);
     ::close(dir_fd);

@@ -39,6 +39,7 @@ class ReplacingFile {
   bool fail(const char* what, int errno_value);
 
   std::string target_;
+  std::string replaced_;  // the target, or the file it links to
   std::string temporary_;
   std::string error_;
   int fd_ = -1;

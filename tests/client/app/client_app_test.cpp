@@ -9,8 +9,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 
@@ -144,6 +146,61 @@ TEST_F(ClientStartTest, ExplicitIniWithAndWithoutExtension) {
     EXPECT_EQ(app->state().connection_title, "VESTRA-Nu Thin Client");
     EXPECT_EQ(app->state().ini_path, dir.file("site.INI"));
   }
+}
+
+// A user hive of garbage: the start shows the settings key's message in a
+// real box, naming the hive's file and what is wrong with it, Enter on the
+// box goes on to the login, and the file is left as it was for the user.
+TEST(ClientStartOnABrokenHive, ARealBoxNamesTheHiveAndTheStartGoesOn) {
+  vestra::test::TempDir dir;
+  const std::string garbage(50000, 'x');
+  const std::string hive = dir.write("reg/HKEY_CURRENT_USER.db", garbage);
+  vestra::registry::Registry reg{vestra::registry::Locations::single(dir.path() + "/reg")};
+  auto app = std::make_unique<ClientApp>(reg, std::vector<std::string>{dir.file("veslink")});
+  app->set_update_hooks(
+      {[](const std::string&) { return std::optional<std::time_t>(); }, [](const std::string&) {}});
+  app->set_exit_handler([](int) {});
+  int logins = 0;
+  LoginDialog::set_open_hook([&logins](LoginDialog& dialog) {
+    ++logins;
+    dialog.press_exit();
+  });
+
+  // The real boxes, each answered by Enter on the box as it is shown.
+  const vestra::messages::Responder scripted = vestra::messages::set_responder({});
+  QStringList shown;
+  QTimer poll;
+  poll.setInterval(20);
+  QStringList dialogs;
+  QObject::connect(&poll, &QTimer::timeout, [&shown, &dialogs] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || !modal->windowHandle()->isExposed()) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      shown << box->text();
+      QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+      return;
+    }
+    // Without settings the Communications dialog asks for a host: Escape.
+    dialogs << modal->metaObject()->className();
+    QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
+  });
+  poll.start();
+  const bool started = app->init_instance();
+  const bool logged = wait_until([&] { return logins > 0 || !dialogs.isEmpty(); });
+  poll.stop();
+  vestra::messages::set_responder(scripted);
+  LoginDialog::set_open_hook(nullptr);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(logged) << "the start did not go on to the login";
+  EXPECT_TRUE(shown.size() == 1) << shown.join(" | ").toStdString();
+
+  ASSERT_FALSE(shown.isEmpty());
+  const std::string text = shown.front().toStdString();
+  EXPECT_EQ(text.rfind("Can't create/open settings registry key\n", 0), 0u) << text;
+  EXPECT_NE(text.find(hive), std::string::npos) << text;
+  EXPECT_NE(text.find("not a database"), std::string::npos) << text;
+  app.reset();
+  EXPECT_EQ(vestra::test::TempDir::read(hive), garbage);
 }
 
 TEST_F(ClientStartTest, MissingExplicitIniIsReportedAndStartUpGoesOn) {

@@ -37,6 +37,16 @@ TEST(ReplaceFile, ReplacesTheWholeFileAndKeepsItsPermissions) {
   EXPECT_EQ(entries_in(dir.path()), 1u);
 }
 
+TEST(ReplaceFile, ALinkIsFollowedAndStaysALink) {
+  TempDir dir;
+  const std::string real = dir.write("kept/site.INI", "old\n");
+  const std::string link = dir.file("site.INI");
+  std::filesystem::create_symlink(real, link);
+  ASSERT_TRUE(replace_file(link, "new\n"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(TempDir::read(real), "new\n");
+}
+
 TEST(ReplaceFile, FailuresKeepTheOldFileAndSayWhatFailed) {
   const std::string old_text = "old contents that must survive\n";
   const std::string big(64 * 1024, 'n');
