@@ -10,6 +10,7 @@
 #include <openssl/x509v3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace veslink {
@@ -215,6 +216,14 @@ bool TlsLayer::load_authorities() {
   }
   if (check_.strict && !check_.ca_file.empty()) {
     // The CA file stands instead of the system's authorities, not beside them.
+    // The library says only "system lib" for a file it cannot open.
+    if (std::FILE* file = std::fopen(check_.ca_file.c_str(), "r")) {
+      std::fclose(file);
+    } else {
+      refusal_.problem = CertProblem::CaFileUnreadable;
+      refusal_.detail = std::strerror(errno);
+      return false;
+    }
     ERR_clear_error();
     if (SSL_CTX_load_verify_locations(ctx_, check_.ca_file.c_str(), nullptr) != 1) {
       refusal_.problem = CertProblem::CaFileUnreadable;

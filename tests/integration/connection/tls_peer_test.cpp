@@ -388,6 +388,46 @@ INSTANTIATE_TEST_SUITE_P(
         StrictCase{"DefaultTakesASelfSignedHost", "self", "", 0, false, "", "", "127.0.0.1", ""}),
     [](const ::testing::TestParamInfo<StrictCase>& info) { return std::string(info.param.name); });
 
+// A strict setting that cannot be used refuses every secure connection and
+// names the setting; the host program never starts.
+struct UnusableSetting {
+  const char* name;
+  const char* value;  // "MISSING": a CA file that does not exist
+  const char* reason_start;
+};
+
+class UnusableStrictSettingTest : public TlsLoginTest,
+                                  public ::testing::WithParamInterface<UnusableSetting> {};
+
+TEST_P(UnusableStrictSettingTest, RefusesAndNamesIt) {
+  const UnusableSetting& c = GetParam();
+  certs.self_signed("self", "/CN=localhost");
+  serve("normal", "self");
+  const std::string missing = dir.file("no-such-ca.pem");
+  const bool is_missing = std::string(c.value) == "MISSING";
+  client.setting(c.name, is_missing ? missing : c.value);
+  log_in("", "");
+  const std::string reason =
+      std::string(c.reason_start) +
+      (is_missing ? missing + " cannot be read: No such file or directory." : "");
+  EXPECT_EQ(client.app->connection()->state().last_error, 6);
+  ASSERT_EQ(client.boxes.texts().size(), 1u);
+  EXPECT_EQ(client.boxes.texts()[0].rfind("Connection Failed!\n\n" + reason, 0), 0u)
+      << client.boxes.texts()[0];
+  EXPECT_FALSE(client.connected());
+  EXPECT_TRUE(daemon.record().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tls, UnusableStrictSettingTest,
+    ::testing::Values(UnusableSetting{"sslpin", "12:34:not-hex",
+                                      "The pinned certificate fingerprint \"12:34:not-hex\" is "
+                                      "not a SHA-256 fingerprint (64 hexadecimal digits)."},
+                      UnusableSetting{"sslcafile", "MISSING", "The certificate authority file "}),
+    [](const ::testing::TestParamInfo<UnusableSetting>& info) {
+      return std::string(info.param.name);
+    });
+
 // A host that breaks the handshake off, or never finishes it: the attempt
 // ends with the reason in the failure notice and on the screen, at once or
 // after the handshake's time limit (shortened here), never a hang.
