@@ -313,6 +313,9 @@ struct StrictCase {
   const char* dialled;  // the host name the user gives
   // Empty: logs in; else the refusal's reason line.
   const char* refused;
+  // The check's settings come from the INI file beside the program instead
+  // of the registry.
+  bool in_ini = false;
 };
 
 class StrictCheckTest : public TlsLoginTest, public ::testing::WithParamInterface<StrictCase> {
@@ -344,10 +347,18 @@ TEST_P(StrictCheckTest, RefusesABadCertificateInWordsAndTakesAGoodOne) {
 
   host = std::string(c.dialled) + ":" + std::to_string(port);
   client.setting("interface", "ssltelnet," + host);
-  if (c.verify) client.setting("sslverify", "true");
-  if (std::string(c.ca_file) == "ca") client.setting("sslcafile", certs.crt("ca"));
-  if (std::string(c.pin) == "server") client.setting("sslpin", fingerprint);
-  if (std::string(c.pin) == "other") client.setting("sslpin", other);
+  std::string ini;
+  auto set = [&](const char* registry_name, const char* ini_name, const std::string& value) {
+    if (c.in_ini)
+      ini += std::string(ini_name) + "=" + value + "\n";
+    else
+      client.setting(registry_name, value);
+  };
+  if (c.verify) set("sslverify", "verifycert", c.in_ini ? "yes" : "true");
+  if (std::string(c.ca_file) == "ca") set("sslcafile", "cafile", certs.crt("ca"));
+  if (std::string(c.pin) == "server") set("sslpin", "certpin", fingerprint);
+  if (std::string(c.pin) == "other") set("sslpin", "certpin", other);
+  if (c.in_ini) dir.write("veslink.INI", ini);
   log_in_by_keys();
 
   if (std::string(c.refused).empty()) {
@@ -371,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "127.0.0.1", "it was not issued by an authority this computer trusts."},
         StrictCase{"SelfSignedOnTheSystemStore", "self", "", 0, true, "", "", "127.0.0.1",
                    "it was not issued by an authority this computer trusts."},
-        StrictCase{"Expired", "ca", "DNS:localhost,IP:127.0.0.1", -1, true, "ca", "", "127.0.0.1",
-                   "it has expired."},
+        StrictCase{"ExpiredFromTheIniFile", "ca", "DNS:localhost,IP:127.0.0.1", -1, true, "ca", "",
+                   "127.0.0.1", "it has expired.", true},
         StrictCase{"WrongAddress", "ca", "DNS:other.example", 2, true, "ca", "", "127.0.0.1",
                    "it was not issued for 127.0.0.1."},
         StrictCase{"WrongName", "ca", "DNS:other.example,IP:127.0.0.1", 2, false, "ca", "",
@@ -384,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "ca", "", "127.0.0.1", ""},
         StrictCase{"AuthorityFileAndRightName", "ca", "DNS:localhost", 2, true, "ca", "",
                    "localhost", ""},
-        StrictCase{"RightPinOfASelfSignedHost", "self", "", 0, true, "", "server", "127.0.0.1", ""},
+        StrictCase{"RightPinOfASelfSignedHostFromTheIniFile", "self", "", 0, true, "", "server",
+                   "127.0.0.1", "", true},
         StrictCase{"DefaultTakesASelfSignedHost", "self", "", 0, false, "", "", "127.0.0.1", ""}),
     [](const ::testing::TestParamInfo<StrictCase>& info) { return std::string(info.param.name); });
 
