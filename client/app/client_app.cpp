@@ -849,7 +849,7 @@ bool ClientApp::new_session_enabled(std::int64_t now) const {
 
 void ClientApp::new_session(std::int64_t now) {
   if (!new_session_enabled(now)) return;
-  new_session_.run(login_, settings_.current_host, settings_.interface_code, reg_, now);
+  new_session_.run(login_, settings_.current_host, settings_.interface_code, reg_, now, &settings_);
 }
 
 }  // namespace veslink

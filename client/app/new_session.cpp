@@ -65,10 +65,11 @@ std::optional<std::string> NewSessionCommand::installed_program(
 }
 
 bool NewSessionCommand::run(const LoginDetails& login, const std::string& host, int interface_code,
-                            vestra::registry::Registry& reg, std::int64_t now_ms) {
+                            vestra::registry::Registry& reg, std::int64_t now_ms,
+                            const ClientSettings* check) {
   std::optional<std::string> program = installed_program(reg);
   if (!program) return false;
-  save_stored_login(login, host, interface_code, reg);
+  save_stored_login(login, host, interface_code, reg, check);
   if (!launcher_(*program, {"-autologin"})) {
     warn("Could not launch new session", "Can't run '" + *program + "'");
     return false;

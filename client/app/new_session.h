@@ -29,8 +29,10 @@ class NewSessionCommand {
   std::optional<std::string> installed_program(vestra::registry::Registry& reg) const;
 
   // Runs the command; true when the new client was started.
+  // `check`: the settings whose strict certificate check the new client keeps.
   bool run(const LoginDetails& login, const std::string& host, int interface_code,
-           vestra::registry::Registry& reg, std::int64_t now_ms);
+           vestra::registry::Registry& reg, std::int64_t now_ms,
+           const ClientSettings* check = nullptr);
 
   std::optional<std::int64_t> last_launch_ms() const { return last_launch_ms_; }
 

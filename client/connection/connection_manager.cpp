@@ -159,10 +159,11 @@ ConnectionManager::OpenResult ConnectionManager::open_tcp() {
   return OpenResult::Opened;
 }
 
-bool ConnectionManager::wait_socket(bool for_write) {
+bool ConnectionManager::wait_socket(bool for_write, std::chrono::milliseconds at_most) {
   QEventLoop loop;
   QSocketNotifier notifier(fd_, for_write ? QSocketNotifier::Write : QSocketNotifier::Read);
   connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  QTimer::singleShot(std::max(at_most, std::chrono::milliseconds(0)), &loop, &QEventLoop::quit);
   QTimer cancel_check;
   cancel_check.setInterval(50);
   connect(&cancel_check, &QTimer::timeout, &loop, [&] {
@@ -183,6 +184,7 @@ bool ConnectionManager::telnet_open(const std::string& host_text, bool& cancelle
   }
 
   ResolvedHost target;
+  std::string dialled_name = host.name;  // the name the host's certificate must carry
   std::vector<std::uint8_t> route_option;
   if (is_source_route(host.name)) {
     std::optional<SourceRoute> route = parse_source_route(host.name);
@@ -209,6 +211,7 @@ bool ConnectionManager::telnet_open(const std::string& host_text, bool& cancelle
       target = resolved;
     }
     route_option = source_route_option(route->strict, addresses);
+    dialled_name = route->hops.back();
   } else {
     const TcpConnector::Outcome o = connector_.resolve(host.name, target);
     if (o == TcpConnector::Outcome::Cancelled) {
@@ -255,6 +258,7 @@ bool ConnectionManager::telnet_open(const std::string& host_text, bool& cancelle
   fd_ = fd;
 
   tls_.set_files(settings_.cert_file, settings_.key_file);
+  tls_.set_peer_check(peer_check_from(settings_, dialled_name, target.numeric));
   if (!tls_.init()) {
     state_.last_error = 3;
     tls_.print_errors();
@@ -263,6 +267,9 @@ bool ConnectionManager::telnet_open(const std::string& host_text, bool& cancelle
   }
   tls_.attach(fd_);
   if (use_ssl_) {
+    // A host that takes the connection but never finishes the handshake
+    // must not hold the login forever.
+    const auto deadline = std::chrono::steady_clock::now() + handshake_timeout_;
     while (true) {
       const TlsLayer::Step step = tls_.handshake_step();
       if (step == TlsLayer::Step::Done) break;
@@ -270,9 +277,17 @@ bool ConnectionManager::telnet_open(const std::string& host_text, bool& cancelle
         state_.last_error = tls_.handshake_error();
         return false;
       }
-      if (!wait_socket(step == TlsLayer::Step::WantWrite)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (!wait_socket(step == TlsLayer::Step::WantWrite, left)) {
         tls_.abandon();  // a half-open TLS connection is shut down
         cancelled = true;
+        return false;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(handshake_timeout_);
+        tls_.handshake_timed_out(static_cast<int>(seconds.count()));
+        state_.last_error = tls_.handshake_error();
         return false;
       }
     }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,8 +67,9 @@ struct ConnectionState {
   int connected = 0;  // 0 closed, 1 open, -1 while the automatic login runs
   int attempt = 0;    // 1 while opening a TCP connection, -1 once cancelled
   bool connect_pending = false;
-  int last_error =
-      0;  // 0 ok, 1 host not found, 2 connect failed, 3 TLS set-up, 4 handshake, 5 certificate
+  // 0 ok, 1 host not found, 2 connect failed, 3 TLS set-up, 4 handshake, 5 certificate,
+  // 6 the host's certificate refused by the strict check
+  int last_error = 0;
   bool sending_suspended = false;
   bool close_when_disconnected = false;
   bool dialling = false;
@@ -107,6 +109,9 @@ class ConnectionManager : public QObject, private TelnetSink {
 
   bool apply_serial_settings();
 
+  // How long the TLS handshake may take (tests shorten it).
+  void set_handshake_timeout(std::chrono::milliseconds timeout) { handshake_timeout_ = timeout; }
+
   // Input waits arm the keep-alive for telnet over TLS; the poll timer counts
   // it down once a second.
   void arm_keep_alive();
@@ -137,7 +142,7 @@ class ConnectionManager : public QObject, private TelnetSink {
   OpenResult open_tcp();
   OpenResult open_serial();
   bool telnet_open(const std::string& host_text, bool& cancelled);
-  bool wait_socket(bool for_write);
+  bool wait_socket(bool for_write, std::chrono::milliseconds at_most);
   void clear_message_window();
   void write_message(std::string_view text);
 
@@ -168,6 +173,7 @@ class ConnectionManager : public QObject, private TelnetSink {
   bool step_scheduled_ = false;
   int keep_alive_left_ = -1;
   int step_depth_ = 0;
+  std::chrono::milliseconds handshake_timeout_{30000};
 };
 
 }  // namespace veslink

@@ -38,7 +38,12 @@ std::string logon_name() {
   return std::string();
 }
 
-std::string failure_reason(int last_error, bool secure, bool certificate_in_use) {
+// `detail`: the TLS layer's own words on a failed handshake (a refused
+// host certificate, a handshake the host broke off or never finished).
+std::string failure_reason(int last_error, bool secure, bool certificate_in_use,
+                           std::string detail) {
+  while (!detail.empty() && detail.back() == '\n')
+    detail.pop_back();
   switch (last_error) {
     case 1:
       return "Host name not found.";
@@ -49,7 +54,9 @@ std::string failure_reason(int last_error, bool secure, bool certificate_in_use)
       if (certificate_in_use) return "Certificate is not valid.";
       [[fallthrough]];
     case 4:
-      return "SSL connection failed.";
+      return detail.empty() ? "SSL connection failed." : "SSL connection failed.\n" + detail;
+    case 6:
+      return detail;
     default:
       break;
   }
@@ -278,9 +285,9 @@ void LoginDialog::press_login() {
     return;
   }
   const int error = c_.connection.state().last_error;
-  const std::string text =
-      "Connection Failed!\n\n" +
-      failure_reason(error, s.interface_code == INTERFACE_SSL_TELNET, !s.cert_file.empty());
+  const std::string text = "Connection Failed!\n\n" +
+                           failure_reason(error, s.interface_code == INTERFACE_SSL_TELNET,
+                                          !s.cert_file.empty(), c_.connection.tls().failure_text());
   vestra::messages::show_notice("VESTRA Thin Client", text, vestra::messages::Icon::Warning, this);
   if (form_ == Form::AutoLogin) {
     // Nobody can use an invisible dialog: the new session ends.

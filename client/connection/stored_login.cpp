@@ -20,10 +20,12 @@ constexpr const char* kValueNames[] = {"tmp_log_1", "tmp_log_2", "tmp_log_3", "t
 constexpr std::size_t kStoredTextMax = 99;  // a 100-byte buffer with its terminator
 constexpr std::size_t kStoredHostMax = 49;
 constexpr const char* kTempKeyFailure = "Can't create/open temp registry key for login info";
+// The strict certificate check of the session that started the new one.
+constexpr const char* kCheckNames[] = {"tmp_sslverify", "tmp_sslcafile", "tmp_sslpin"};
 }  // namespace
 
 bool save_stored_login(const LoginDetails& login, const std::string& host, int interface_code,
-                       Registry& reg) {
+                       Registry& reg, const ClientSettings* check) {
   const std::string values[] = {
       scramble_login_text(login.user_name),
       scramble_login_text(login.password),
@@ -34,6 +36,12 @@ bool save_stored_login(const LoginDetails& login, const std::string& host, int i
   Result r = reg.create_key(Hive::CurrentUser, kTempKey);
   for (int i = 0; r.ok() && i < 5; ++i)
     r = reg.set_string(Hive::CurrentUser, kTempKey, kValueNames[i], values[i]);
+  if (r.ok() && check) {
+    const std::string check_values[] = {check->verify_host_cert ? "true" : "false", check->ca_file,
+                                        check->cert_pin};
+    for (int i = 0; r.ok() && i < 3; ++i)
+      r = reg.set_string(Hive::CurrentUser, kTempKey, kCheckNames[i], check_values[i]);
+  }
   if (r.ok()) return true;
   std::fprintf(stderr, "veslink: %s\n", r.error.c_str());
   vestra::messages::show_notice(kSettingsCaption, std::string(kTempKeyFailure) + "\n" + r.error,
@@ -63,8 +71,19 @@ bool load_stored_login(ClientSettings& s, Registry& reg) {
   if (present[4])
     s.interface_code = texts[4] == "ssltelnet" ? INTERFACE_SSL_TELNET : INTERFACE_TELNET;
 
+  std::string check_texts[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!reg.get_string(Hive::CurrentUser, kTempKey, kCheckNames[i], check_texts[i]).ok())
+      check_texts[i].clear();
+  }
+  if (check_texts[0] == "true") s.verify_host_cert = true;
+  if (!check_texts[1].empty()) s.ca_file = cut(check_texts[1], kCaPathMax);
+  if (!check_texts[2].empty()) s.cert_pin = cut(check_texts[2], kCertPinMax);
+
   // The details are for one start only, complete or not. A scrambled
   // password that stays behind in the file is worth a word to the user.
+  // The check's values were never written by an older client, so a missing
+  // one is not a failure.
   for (const char* name : kValueNames) {
     const Result r = reg.delete_value(Hive::CurrentUser, kTempKey, name);
     if (r.failed()) {
@@ -74,6 +93,8 @@ bool load_stored_login(ClientSettings& s, Registry& reg) {
       break;
     }
   }
+  for (const char* name : kCheckNames)
+    reg.delete_value(Hive::CurrentUser, kTempKey, name);
 
   for (bool p : present) {
     if (!p) {

@@ -19,13 +19,16 @@ struct LoginDetails {
 
 // Scrambles the three secrets and stores them with the host and the kind of
 // connection. Shows "Can't create/open temp registry key for login info" and
-// returns false when they cannot be stored.
+// returns false when they cannot be stored. With `check`, its strict
+// certificate check goes along: the new client reads no INI file, and a
+// check the user relies on must not be dropped on the way.
 bool save_stored_login(const LoginDetails& login, const std::string& host, int interface_code,
-                       vestra::registry::Registry& reg);
+                       vestra::registry::Registry& reg, const ClientSettings* check = nullptr);
 
 // Clears the login defaults and the default host, then fills them from the
 // stored details and deletes those. True when all five values were there (the
-// new client may log in at once).
+// new client may log in at once). A stored certificate check is added to the
+// settings' own (it can only make the check stricter) and deleted as well.
 bool load_stored_login(ClientSettings& settings, vestra::registry::Registry& reg);
 
 }  // namespace veslink

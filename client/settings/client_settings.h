@@ -38,6 +38,8 @@ enum SlaveType { kSlaveFile = 0, kSlavePrinter = 1, kSlaveDisabled = 2 };
 constexpr std::size_t kHostMax = 49;
 constexpr std::size_t kHostListMax = 199;
 constexpr std::size_t kCertPathMax = 79;
+constexpr std::size_t kCaPathMax = 259;
+constexpr std::size_t kCertPinMax = 127;   // 95 with colons, room for blanks
 constexpr std::size_t kLoginTextMax = 29;  // user name, passwords
 constexpr std::size_t kModemInitMax = 79;
 constexpr std::size_t kPhoneMax = 39;
@@ -89,6 +91,11 @@ struct ClientSettings {
   std::string cert_file;
   std::string key_file;
   int keep_alive_minutes = 0;
+  // The strict check of the host's certificate (off: any certificate is
+  // taken). A CA file or a pin switches it on as well.
+  bool verify_host_cert = false;
+  std::string ca_file;   // trusted authorities in PEM; empty: the system's
+  std::string cert_pin;  // SHA-256 fingerprint of the one certificate taken
 
   std::string def_username;
   std::string def_password;

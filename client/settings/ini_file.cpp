@@ -141,6 +141,14 @@ void parse_ini_line(ClientSettings& s, std::string_view line) {
     } else {
       warn("Certificate key file not found!");
     }
+  } else if (key == "verifycert") {
+    s.verify_host_cert = parse_bool_setting(value);
+  } else if (key == "cafile") {
+    // Kept even when missing: a strict check that cannot read its authorities
+    // refuses the host and says so, rather than falling back to any other.
+    s.ca_file = cut(value, kCaPathMax);
+  } else if (key == "certpin") {
+    s.cert_pin = cut(value, kCertPinMax);
   }
 }
 
@@ -178,6 +186,14 @@ std::string ini_file_text(const ClientSettings& s) {
     t += "#\n# Default network (TELNET) host name\nhost=" + s.default_host + "\n";
   if (!s.cert_file.empty()) t += "#\n# Certificate file\ncertfile=" + s.cert_file + "\n";
   if (!s.key_file.empty()) t += "keyfile=" + s.key_file + "\n";
+  // The strict certificate check, only when asked for: a rewrite of the file
+  // must not drop it.
+  if (s.verify_host_cert || !s.ca_file.empty() || !s.cert_pin.empty()) {
+    t += "#\n# Host certificate check\n";
+    if (s.verify_host_cert) t += "verifycert=yes\n";
+    if (!s.ca_file.empty()) t += "cafile=" + s.ca_file + "\n";
+    if (!s.cert_pin.empty()) t += "certpin=" + s.cert_pin + "\n";
+  }
   return t;
 }
 

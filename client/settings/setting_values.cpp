@@ -262,6 +262,12 @@ void apply_setting(ClientSettings& s, std::string_view raw_name, std::string_vie
     s.cert_file = cut(text, kCertPathMax);
   } else if (name == "sslkey") {
     s.key_file = cut(text, kCertPathMax);
+  } else if (name == "sslverify") {
+    s.verify_host_cert = parse_bool_setting(text);
+  } else if (name == "sslcafile") {
+    s.ca_file = cut(text, kCaPathMax);
+  } else if (name == "sslpin") {
+    s.cert_pin = cut(text, kCertPinMax);
   } else if (name == "keep_alive_time") {
     s.keep_alive_minutes = clamp_int(parse_decimal(text), 0, 1000000);
   } else if (name == "host_list") {

@@ -56,6 +56,33 @@ TEST_F(StoredLoginTest, SavedDetailsLogTheNextClientInOnce) {
   EXPECT_EQ(again.def_password, "");
 }
 
+TEST_F(StoredLoginTest, StrictCertificateCheckGoesAlongAndOnlyTightens) {
+  // The new client reads no INI file: a check that came from one must reach
+  // it through the stored details, and nothing stored may loosen a check
+  // the new client's own settings have.
+  ClientSettings session;
+  session.verify_host_cert = true;
+  session.ca_file = "/etc/site-ca.pem";
+  session.cert_pin = "AB:CD";
+  ASSERT_TRUE(save_stored_login({"fred", "pw", ""}, "h", INTERFACE_SSL_TELNET, reg, &session));
+  ClientSettings next;
+  EXPECT_TRUE(load_stored_login(next, reg));
+  EXPECT_TRUE(next.verify_host_cert);
+  EXPECT_EQ(next.ca_file, "/etc/site-ca.pem");
+  EXPECT_EQ(next.cert_pin, "AB:CD");
+  EXPECT_TRUE(stored().empty());
+
+  ClientSettings loose;  // a session without any check
+  ASSERT_TRUE(save_stored_login({"fred", "pw", ""}, "h", INTERFACE_SSL_TELNET, reg, &loose));
+  ClientSettings own;
+  own.verify_host_cert = true;
+  own.cert_pin = "EF";
+  EXPECT_TRUE(load_stored_login(own, reg));
+  EXPECT_TRUE(own.verify_host_cert);
+  EXPECT_EQ(own.cert_pin, "EF");
+  EXPECT_TRUE(stored().empty());
+}
+
 TEST_F(StoredLoginTest, AnyMissingValueMeansNoAutomaticLogin) {
   const char* names[] = {"tmp_log_1", "tmp_log_2", "tmp_log_3", "tmp_host", "tmp_conn"};
   for (const char* missing : names) {

@@ -181,6 +181,43 @@ TEST(IniFile, RewriteDropsKeysTheWriterDoesNotProduce) {
   EXPECT_NE(text.find("host=unixhost\n"), std::string::npos);
 }
 
+TEST(IniFile, HostCertificateCheckSurvivesARewrite) {
+  // The Communications dialog rewrites the file it was started with: a
+  // strict check the user wrote there must come back from the rewrite, and
+  // a file without one gets no such lines.
+  struct Case {
+    const char* lines;
+    bool verify;
+    const char* ca_file;
+    const char* pin;
+  } cases[] = {
+      {"verifycert=yes\n", true, "", ""},
+      {"verifycert=no\ncafile=/etc/site-ca.pem\n", false, "/etc/site-ca.pem", ""},
+      {"certpin=AB:cd:01\nverifycert=1\n", true, "", "AB:cd:01"},
+      {"host=unixhost\n", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    TempDir dir;
+    const std::string path = dir.write("site.INI", std::string("l=ssltelnet\n") + c.lines);
+    ClientSettings first;
+    std::istringstream in(TempDir::read(path));
+    read_ini_lines(first, in);
+    EXPECT_EQ(first.verify_host_cert, c.verify);
+    EXPECT_EQ(first.ca_file, c.ca_file);
+    EXPECT_EQ(first.cert_pin, c.pin);
+    ASSERT_TRUE(write_ini_file(first, path));
+    ClientSettings again;
+    std::istringstream rewritten(TempDir::read(path));
+    read_ini_lines(again, rewritten);
+    EXPECT_EQ(again.verify_host_cert, c.verify);
+    EXPECT_EQ(again.ca_file, c.ca_file);
+    EXPECT_EQ(again.cert_pin, c.pin);
+    const bool any = c.verify || *c.ca_file || *c.pin;
+    EXPECT_EQ(TempDir::read(path).find("# Host certificate check") != std::string::npos, any);
+  }
+}
+
 TEST(IniFile, WriteFailureIsReported) {
   TempDir dir;
   ScriptedMessages boxes;

@@ -17,6 +17,7 @@
 #include "client/screen/screen_model.h"
 #include "tests/integration/connection/client_run.h"
 #include "tests/integration/connection/peer_harness.h"
+#include "tests/support/shell_output.h"
 
 namespace veslink::peers {
 namespace {
@@ -38,6 +39,29 @@ class Certificates {
     run("req -newkey rsa:2048 -nodes -days 2 -subj " + subject +
         " -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " + key(name) + " -CA " +
         crt(ca) + " -CAkey " + key(ca) + " -out " + crt(name));
+  }
+  // A certificate for `name` issued by `ca` for the names in `alt_names`,
+  // valid for `days` from now; a negative count makes one that has expired.
+  void issued_for(const std::string& name, const std::string& subject, const std::string& ca,
+                  const std::string& alt_names, int days) {
+    const std::string extensions = dir_.write(name + ".ext", "subjectAltName=" + alt_names + "\n");
+    run("req -new -newkey rsa:2048 -nodes -subj " + subject + " -keyout " + key(name) + " -out " +
+        dir_.file(name + ".csr"));
+    run("x509 -req -in " + dir_.file(name + ".csr") + " -CA " + crt(ca) + " -CAkey " + key(ca) +
+        " -days " + std::to_string(days) + " -extfile " + extensions + " -out " + crt(name));
+  }
+  // The SHA-256 fingerprint of "<name>.crt" as the openssl command prints it.
+  std::string fingerprint(const std::string& name) const {
+    const std::string out = vestra::test::shell_output(
+        "/usr/bin/openssl x509 -noout -sha256 "
+        "-fingerprint -in " +
+        crt(name));
+    const std::size_t eq = out.find('=');
+    if (eq == std::string::npos) return std::string();
+    std::string text = out.substr(eq + 1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+      text.pop_back();
+    return text;
   }
   // The key of `name` encrypted with a pass phrase, as "<name>-locked.key".
   void lock_key(const std::string& name, const std::string& phrase) {
@@ -269,6 +293,204 @@ INSTANTIATE_TEST_SUITE_P(Tls, NotPemTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "SecureTelnet" : "PlainTelnet");
                          });
+
+// The strict check of the host's certificate. Each refusal names what is
+// wrong, the certificate's subject and its SHA-256 fingerprint (as the
+// openssl command computes it), and the host program never starts; a good
+// certificate logs in. The login is typed on the shown dialog.
+struct StrictCase {
+  const char* name;
+  // The host certificate: "self" (self-signed), or issued by the test's
+  // authority for `alt_names`, valid for `days`.
+  const char* server;
+  const char* alt_names;
+  int days;
+  // The client's settings: sslverify, the authority file ("ca": the test's),
+  // the pin ("server": the host certificate's, "other": another one's).
+  bool verify;
+  const char* ca_file;
+  const char* pin;
+  const char* dialled;  // the host name the user gives
+  // Empty: logs in; else the refusal's reason line.
+  const char* refused;
+  // The check's settings come from the INI file beside the program instead
+  // of the registry.
+  bool in_ini = false;
+};
+
+class StrictCheckTest : public TlsLoginTest, public ::testing::WithParamInterface<StrictCase> {
+ protected:
+  // Logs in by typing on the login dialog as it is shown: Return presses
+  // its default button, Login.
+  void log_in_by_keys() {
+    client.start({[&](LoginDialog& d) {
+      fill_login(d, "fred", "Secret1");
+      ASSERT_TRUE(d.isVisible());
+      QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+      if (!client.connected()) d.press_exit();
+    }});
+    ASSERT_TRUE(pump_until([&] { return client.last_login_result() != 0; }, 20000));
+  }
+};
+
+TEST_P(StrictCheckTest, RefusesABadCertificateInWordsAndTakesAGoodOne) {
+  const StrictCase& c = GetParam();
+  const std::string server = std::string(c.server) == "self" ? "self" : "host";
+  if (server == "self")
+    certs.self_signed("self", "/CN=localhost");
+  else
+    certs.issued_for("host", "/CN=localhost", "ca", c.alt_names, c.days);
+  serve("normal", server);
+  const std::string fingerprint = certs.fingerprint(server);
+  ASSERT_EQ(fingerprint.size(), 95u) << fingerprint;
+  const std::string other = certs.fingerprint("ca");
+
+  host = std::string(c.dialled) + ":" + std::to_string(port);
+  client.setting("interface", "ssltelnet," + host);
+  std::string ini;
+  auto set = [&](const char* registry_name, const char* ini_name, const std::string& value) {
+    if (c.in_ini)
+      ini += std::string(ini_name) + "=" + value + "\n";
+    else
+      client.setting(registry_name, value);
+  };
+  if (c.verify) set("sslverify", "verifycert", c.in_ini ? "yes" : "true");
+  if (std::string(c.ca_file) == "ca") set("sslcafile", "cafile", certs.crt("ca"));
+  if (std::string(c.pin) == "server") set("sslpin", "certpin", fingerprint);
+  if (std::string(c.pin) == "other") set("sslpin", "certpin", other);
+  if (c.in_ini) dir.write("veslink.INI", ini);
+  log_in_by_keys();
+
+  if (std::string(c.refused).empty()) {
+    expect_logged_in();
+    return;
+  }
+  std::string reason = std::string("The host's certificate was refused: ") + c.refused +
+                       "\nSubject: /CN=localhost\nSHA-256 fingerprint: " + fingerprint;
+  if (std::string(c.pin) == "other") reason += "\nPinned fingerprint: " + other;
+  expect_failure(6, reason);
+  EXPECT_TRUE(client.screen_shows("SSL connection error!"));
+  EXPECT_TRUE(client.screen_shows(std::string("The host's certificate was refused: ") +
+                                  std::string(c.refused).substr(0, 20)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tls, StrictCheckTest,
+    ::testing::Values(
+        // Refusals.
+        StrictCase{"UnknownIssuerOnTheSystemStore", "ca", "DNS:localhost,IP:127.0.0.1", 2, true, "",
+                   "", "127.0.0.1", "it was not issued by an authority this computer trusts."},
+        StrictCase{"SelfSignedOnTheSystemStore", "self", "", 0, true, "", "", "127.0.0.1",
+                   "it was not issued by an authority this computer trusts."},
+        StrictCase{"ExpiredFromTheIniFile", "ca", "DNS:localhost,IP:127.0.0.1", -1, true, "ca", "",
+                   "127.0.0.1", "it has expired.", true},
+        StrictCase{"WrongAddress", "ca", "DNS:other.example", 2, true, "ca", "", "127.0.0.1",
+                   "it was not issued for 127.0.0.1."},
+        StrictCase{"WrongName", "ca", "DNS:other.example,IP:127.0.0.1", 2, false, "ca", "",
+                   "localhost", "it was not issued for localhost."},
+        StrictCase{"PinMismatch", "self", "", 0, false, "", "other", "127.0.0.1",
+                   "it is not the certificate whose fingerprint was pinned."},
+        // Good certificates.
+        StrictCase{"AuthorityFileAndRightAddress", "ca", "DNS:localhost,IP:127.0.0.1", 2, true,
+                   "ca", "", "127.0.0.1", ""},
+        StrictCase{"AuthorityFileAndRightName", "ca", "DNS:localhost", 2, true, "ca", "",
+                   "localhost", ""},
+        StrictCase{"RightPinOfASelfSignedHostFromTheIniFile", "self", "", 0, true, "", "server",
+                   "127.0.0.1", "", true},
+        StrictCase{"DefaultTakesASelfSignedHost", "self", "", 0, false, "", "", "127.0.0.1", ""}),
+    [](const ::testing::TestParamInfo<StrictCase>& info) { return std::string(info.param.name); });
+
+// A strict setting that cannot be used refuses every secure connection and
+// names the setting; the host program never starts.
+struct UnusableSetting {
+  const char* name;
+  const char* value;  // "MISSING": a CA file that does not exist
+  const char* reason_start;
+};
+
+class UnusableStrictSettingTest : public TlsLoginTest,
+                                  public ::testing::WithParamInterface<UnusableSetting> {};
+
+TEST_P(UnusableStrictSettingTest, RefusesAndNamesIt) {
+  const UnusableSetting& c = GetParam();
+  certs.self_signed("self", "/CN=localhost");
+  serve("normal", "self");
+  const std::string missing = dir.file("no-such-ca.pem");
+  const bool is_missing = std::string(c.value) == "MISSING";
+  client.setting(c.name, is_missing ? missing : c.value);
+  log_in("", "");
+  const std::string reason =
+      std::string(c.reason_start) +
+      (is_missing ? missing + " cannot be read: No such file or directory." : "");
+  EXPECT_EQ(client.app->connection()->state().last_error, 6);
+  ASSERT_EQ(client.boxes.texts().size(), 1u);
+  EXPECT_EQ(client.boxes.texts()[0].rfind("Connection Failed!\n\n" + reason, 0), 0u)
+      << client.boxes.texts()[0];
+  EXPECT_FALSE(client.connected());
+  EXPECT_TRUE(daemon.record().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tls, UnusableStrictSettingTest,
+    ::testing::Values(UnusableSetting{"sslpin", "12:34:not-hex",
+                                      "The pinned certificate fingerprint \"12:34:not-hex\" is "
+                                      "not a SHA-256 fingerprint (64 hexadecimal digits)."},
+                      UnusableSetting{"sslcafile", "MISSING", "The certificate authority file "}),
+    [](const ::testing::TestParamInfo<UnusableSetting>& info) {
+      return std::string(info.param.name);
+    });
+
+// A host that breaks the handshake off, or never finishes it: the attempt
+// ends with the reason in the failure notice and on the screen, at once or
+// after the handshake's time limit (shortened here), never a hang.
+struct BrokenHandshake {
+  const char* name;
+  std::vector<std::string> script;  // the raw peer's, after the client's hello
+  const char* reason;
+};
+
+class BrokenHandshakeTest : public TlsLoginTest,
+                            public ::testing::WithParamInterface<BrokenHandshake> {};
+
+TEST_P(BrokenHandshakeTest, EndsTheAttemptWithTheReason) {
+  const BrokenHandshake& c = GetParam();
+  RawPeer peer(dir);
+  std::vector<std::string> script{"expect 16"};  // a TLS record: the client's hello
+  script.insert(script.end(), c.script.begin(), c.script.end());
+  const int peer_port = peer.start(script);
+  ASSERT_NE(peer_port, 0);
+  client.setting("interface", "ssltelnet,127.0.0.1:" + std::to_string(peer_port));
+  client.start({[&](LoginDialog& d) {
+    client.app->connection()->set_handshake_timeout(std::chrono::milliseconds(1500));
+    fill_login(d, "fred", "Secret1");
+    d.press_login();
+    if (!client.connected()) d.press_exit();
+  }});
+  ASSERT_TRUE(pump_until([&] { return client.last_login_result() != 0; }, 20000));
+  EXPECT_EQ(client.app->connection()->state().last_error, 4);
+  EXPECT_EQ(client.boxes.texts(),
+            Strings{std::string("Connection Failed!\n\nSSL connection failed.\n") + c.reason});
+  EXPECT_EQ(client.last_login_result(), login_ids::kExit);
+  EXPECT_FALSE(client.connected());
+  EXPECT_TRUE(client.screen_shows("SSL connection error!"));
+  peer.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tls, BrokenHandshakeTest,
+    ::testing::Values(
+        BrokenHandshake{"ClosedAfterTheHello",
+                        {"close"},
+                        "The host closed the connection during the secure handshake."},
+        BrokenHandshake{"ClosedInsideTheServerHello",
+                        {"send 160303007a0200", "close"},
+                        "The host closed the connection during the secure handshake."},
+        BrokenHandshake{"NeverAnswers",
+                        {"pause 30"},
+                        "The host did not complete the secure handshake within 2 seconds."}),
+    [](const ::testing::TestParamInfo<BrokenHandshake>& info) {
+      return std::string(info.param.name);
+    });
 
 // The keep-alive: a host application waits for a key in its window; after
 // the interval (one minute of the poll timer's one-second ticks, given here
