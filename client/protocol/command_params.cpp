@@ -1,6 +1,8 @@
 // The parameter rules of GUI commands.
 #include "client/protocol/command_params.h"
 
+#include <array>
+
 #include "client/protocol/base64.h"
 
 namespace veslink {
@@ -10,64 +12,39 @@ namespace {
 // would overflow the divisor into infinity and the real into NaN.
 constexpr double kLargestDivisor = 1e15;
 
-void store_letter(CommandParams& p, std::uint8_t letter) {
-  std::uint32_t* integer = nullptr;
-  double* real = nullptr;
-  switch (letter) {
-    case 'A':
-      integer = &p.A;
-      break;
-    case 'B':
-      integer = &p.B;
-      break;
-    case 'C':
-      integer = &p.C;
-      break;
-    case 'D':
-      integer = &p.D;
-      break;
-    case 'E':
-      integer = &p.E;
-      break;
-    case 'F':
-      integer = &p.F;
-      break;
-    case 'I':
-      integer = &p.I;
-      break;
-    case 'M':
-      integer = &p.M;
-      break;
-    case 'P':
-      integer = &p.P;
-      break;
-    case 'S':
-      integer = &p.S;
-      break;
-    case 'T':
-      integer = &p.T;
-      break;
-    case 'H':
-      integer = &p.H;
-      real = &p.h_real;
-      break;
-    case 'W':
-      integer = &p.W;
-      real = &p.w_real;
-      break;
-    case 'X':
-      integer = &p.X;
-      real = &p.x_real;
-      break;
-    case 'Y':
-      integer = &p.Y;
-      real = &p.y_real;
-      break;
-    default:
-      return;  // other letters are ignored like blanks
-  }
-  *integer = p.accumulator;
-  if (real) *real = p.accumulator + (p.divisor != 0 ? p.fraction / p.divisor : 0.0);
+// Where each suffix letter's value goes: its integer, and for H, W, X and
+// Y also its real. Other letters are ignored like blanks.
+struct LetterSlot {
+  std::uint32_t CommandParams::*integer = nullptr;
+  double CommandParams::*real = nullptr;
+};
+constexpr std::array<LetterSlot, 26> kLetterSlots = [] {
+  std::array<LetterSlot, 26> t{};
+  auto at = [&t](char letter) -> LetterSlot& { return t[static_cast<std::size_t>(letter - 'A')]; };
+  at('A').integer = &CommandParams::A;
+  at('B').integer = &CommandParams::B;
+  at('C').integer = &CommandParams::C;
+  at('D').integer = &CommandParams::D;
+  at('E').integer = &CommandParams::E;
+  at('F').integer = &CommandParams::F;
+  at('I').integer = &CommandParams::I;
+  at('M').integer = &CommandParams::M;
+  at('P').integer = &CommandParams::P;
+  at('S').integer = &CommandParams::S;
+  at('T').integer = &CommandParams::T;
+  at('H') = {&CommandParams::H, &CommandParams::h_real};
+  at('W') = {&CommandParams::W, &CommandParams::w_real};
+  at('X') = {&CommandParams::X, &CommandParams::x_real};
+  at('Y') = {&CommandParams::Y, &CommandParams::y_real};
+  return t;
+}();
+
+// `letter` is 'A' to 'Z'.
+inline void store_letter(CommandParams& p, std::uint8_t letter) {
+  const LetterSlot& slot = kLetterSlots[letter - 'A'];
+  if (!slot.integer) return;
+  p.*slot.integer = p.accumulator;
+  if (slot.real) p.*slot.real = p.accumulator + (p.divisor != 0 ? p.fraction / p.divisor : 0.0);
   p.given |= 1u << (letter - 'A');
   p.accumulator = 0;
   p.fraction = 0;
@@ -174,6 +151,35 @@ bool feed_param_byte(CommandParams& p, MessageBuffer& buffer, std::uint8_t byte)
       if (byte >= 'A' && byte <= 'Z') store_letter(p, byte);
       return false;
   }
+}
+
+std::size_t feed_param_run(CommandParams& p, MessageBuffer& buffer, const std::uint8_t* bytes,
+                           std::size_t count) {
+  std::size_t n = 0;
+  while (n < count && p.string_mode == StringMode::None && bytes[n] != '\r') {
+    if (p.divisor == 0) {
+      // Whole numbers and their letters, the accumulator in a register:
+      // what feed_param_byte does for each of these bytes.
+      std::uint32_t accumulator = p.accumulator;
+      while (n < count) {
+        const unsigned byte = bytes[n];
+        if (byte - '0' < 10u) {
+          accumulator = accumulator * 10 + (byte - '0');
+        } else if (byte - 'A' < 26u) {
+          p.accumulator = accumulator;
+          store_letter(p, static_cast<std::uint8_t>(byte));
+          accumulator = p.accumulator;  // kept by the letters that take nothing
+        } else {
+          break;
+        }
+        ++n;
+      }
+      p.accumulator = accumulator;
+      if (n == count || bytes[n] == '\r') break;
+    }
+    feed_param_byte(p, buffer, bytes[n++]);
+  }
+  return n;
 }
 
 std::optional<std::string_view> command_string(const CommandParams& params,

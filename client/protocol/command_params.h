@@ -4,6 +4,7 @@
 // command reads its arguments through it and the rules are exact.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -41,6 +42,14 @@ struct CommandParams {
 // `buffer`; true once the terminating carriage return has been consumed,
 // with a Base64 string decoded and the string length set.
 bool feed_param_byte(CommandParams& params, MessageBuffer& buffer, std::uint8_t byte);
+
+// feed_param_byte for a run of bytes, up to (not including) the first
+// carriage return, or up to and including the `;` or `:` that starts the
+// string: returns how many it took. The carriage return that ends the
+// command is left for feed_param_byte, so the command runs where it
+// would when the bytes came one at a time.
+std::size_t feed_param_run(CommandParams& params, MessageBuffer& buffer, const std::uint8_t* bytes,
+                           std::size_t count);
 
 // The command's string, or nothing when none was given.
 std::optional<std::string_view> command_string(const CommandParams& params,

@@ -3,7 +3,9 @@
 // identification reply for a new program), commands that create or
 // activate something drop queued input requests, and the command goes to
 // the route its module installed.
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "client/protocol/handlers.h"
 #include "client/protocol/interpreter.h"
@@ -61,10 +63,21 @@ ProgramChange delete_program(Interpreter& in, const CommandParams& p) {
 void run_gui_command(Interpreter& in) {
   const GuiCommandId id = in.pending_command;
   // The route may run a nested event loop during which further commands
-  // arrive: it works on its own copy of the parameters and the string.
+  // arrive: it works on its own copy of the parameters and the string (on
+  // the stack when the string is short, as most are).
   const CommandParams params = in.params;
-  std::optional<std::string> string;
-  if (auto s = command_string(in.params, in.message_buffer)) string.emplace(*s);
+  char short_copy[256];
+  std::string long_copy;
+  std::optional<std::string_view> string;
+  if (auto s = command_string(in.params, in.message_buffer)) {
+    if (s->size() <= sizeof short_copy) {
+      std::memcpy(short_copy, s->data(), s->size());
+      string.emplace(short_copy, s->size());
+    } else {
+      long_copy.assign(*s);
+      string.emplace(long_copy);
+    }
+  }
 
   if (cancels_input_requests(id)) in.cancel_input_requests();
 
@@ -76,8 +89,7 @@ void run_gui_command(Interpreter& in) {
     change = delete_program(in, params);
   }
 
-  GuiCall call{id, params,     string ? std::optional<std::string_view>(*string) : std::nullopt,
-               in, in.replies, change};
+  GuiCall call{id, params, string, in, in.replies, change};
   if (const GuiRoute& route = in.routes[id]) {
     route(call);
   } else {
@@ -174,10 +186,30 @@ std::size_t take_gui_string_run(Interpreter& in, const std::uint8_t* data, std::
   // CR ends the string, LF becomes CR LF and NUL is dropped: those take the
   // byte loop.
   std::size_t n = 0;
+  // Eight bytes at a time while none of them is one of those.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  auto has_zero_byte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+  while (n + 8 <= count) {
+    std::uint64_t word;
+    std::memcpy(&word, data + n, 8);
+    if (has_zero_byte(word) || has_zero_byte(word ^ (kOnes * '\r')) ||
+        has_zero_byte(word ^ (kOnes * '\n')))
+      break;
+    n += 8;
+  }
   while (n < count && data[n] != '\r' && data[n] != '\n' && data[n] != 0)
     ++n;
   in.message_buffer.append_run(reinterpret_cast<const char*>(data), n);
   return n;
+}
+
+bool reading_gui_params(const Interpreter& in) {
+  return in.byte_hook == gui_param_hook && in.params.string_mode == StringMode::None;
+}
+
+std::size_t take_gui_param_run(Interpreter& in, const std::uint8_t* data, std::size_t count) {
+  return feed_param_run(in.params, in.message_buffer, data, count);
 }
 
 void start_gui_command(Interpreter& in, GuiCommandId id) {

@@ -75,6 +75,11 @@ void start_gui_command(Interpreter& in, GuiCommandId id);
 // many bytes it took.
 bool reading_gui_string(const Interpreter& in);
 std::size_t take_gui_string_run(Interpreter& in, const std::uint8_t* data, std::size_t count);
+// The same for the numbers and letters before the string: a run up to the
+// CR that ends the command (which takes the byte loop and runs it) or
+// through the `;` or `:` that starts the string.
+bool reading_gui_params(const Interpreter& in);
+std::size_t take_gui_param_run(Interpreter& in, const std::uint8_t* data, std::size_t count);
 
 template <GuiCommandId Id>
 void gui_command(Interpreter& in, std::uint8_t) {

@@ -97,9 +97,20 @@ void Interpreter::feed(const std::uint8_t* data, std::size_t count) {
         position_ = end;
         if (position_ == block_length_) break;
       }
-    } else if (byte_hook && !printing.active() && handlers::reading_gui_string(*this)) {
-      position_ +=
-          handlers::take_gui_string_run(*this, block_ + position_, block_length_ - position_);
+    } else if (byte_hook && !printing.active()) {
+      // A GUI command's parameters and string go in runs, and the byte
+      // that ends them (CR, or LF and NUL in the string) takes the byte
+      // loop; other hooks take the byte as process() would give it.
+      if (handlers::reading_gui_params(*this)) {
+        position_ +=
+            handlers::take_gui_param_run(*this, block_ + position_, block_length_ - position_);
+      } else if (!handlers::reading_gui_string(*this)) {
+        byte_hook(*this, block_[position_++]);
+        continue;
+      }
+      if (handlers::reading_gui_string(*this))
+        position_ +=
+            handlers::take_gui_string_run(*this, block_ + position_, block_length_ - position_);
       if (position_ == block_length_) break;
     }
     process(block_[position_++]);

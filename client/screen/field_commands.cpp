@@ -40,13 +40,51 @@ void move_to_end(ScreenWindow& w, ScreenField& f) {
   auto it =
       std::find_if(w.fields.begin(), w.fields.end(), [&f](const auto& p) { return p.get() == &f; });
   if (it == w.fields.end() || it + 1 == w.fields.end()) return;
-  std::unique_ptr<ScreenField> owned = std::move(*it);
-  w.fields.erase(it);
-  w.fields.push_back(std::move(owned));
+  std::rotate(it, it + 1, w.fields.end());
 }
 
 bool is_choice_or_button(int type) {
   return type == ft::kPushButton || type == ft::kRadioButton || type == ft::kCheckBox;
+}
+
+// What an edit or prompt command asks for, and whether a field of the
+// window may be reused for it.
+struct EditOrPrompt {
+  int type;
+  std::uint32_t flags;
+  std::uint32_t significant;
+  double x, y, width, height;
+  int percent;
+
+  bool reuses(const ScreenField& g) const {
+    if (!(near(g.column.real, x) && near(g.row.real, y) && near(g.width.real, width) &&
+          near(g.height.real, height) && g.size_percent == percent))
+      return false;
+    const bool same = g.type == type && (g.flags & significant) == (flags & significant);
+    return same || (g.type == ft::kEdit && type == ft::kPrompt);
+  }
+  // Exactly at this place, as alone_at requires.
+  bool exactly_at(const ScreenField& g) const {
+    return g.column.real == x && g.row.real == y && g.width.real == width &&
+           g.height.real == height;
+  }
+  // Too thin to overlap what it matches: the shortcut does not apply.
+  bool thin() const { return !(width > 4 * kTolerance && height > 4 * kTolerance); }
+};
+
+// A form rewritten field by field finds the field to rewrite first in the
+// list (each rewrite moves its field to the end), a field rewritten again
+// and again last. When that field was alone at its place and nothing came
+// or moved since, the look through every field would find it and nothing
+// to cover.
+ScreenField* rewritten_in_place(const ScreenWindow& w, const EditOrPrompt& c) {
+  if (w.fields.empty() || c.thin()) return nullptr;
+  for (ScreenField* g : {w.fields.front().get(), w.fields.back().get()}) {
+    if ((g->type == ft::kEdit || g->type == ft::kPrompt) &&
+        g->extra.alone_at == w.field_extra.neighbour_changes && c.exactly_at(*g) && c.reuses(*g))
+      return g;
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -83,10 +121,17 @@ void FieldLayer::create_field(const GuiCall& call) {
   if (percent == 100) percent = 0;
   const std::uint16_t colour = own_or_none(p.C), background = own_or_none(p.B);
 
-  ScreenField* field = nullptr;
-  if (type == ft::kEdit || type == ft::kPrompt) {
-    const std::uint32_t significant =
-        type == ft::kEdit ? ff::kEditSignificant : ff::kPromptSignificant;
+  const bool edit_or_prompt = type == ft::kEdit || type == ft::kPrompt;
+  const std::uint32_t significant =
+      type == ft::kEdit ? ff::kEditSignificant : ff::kPromptSignificant;
+  const EditOrPrompt wanted{type, flags, significant, x, y, width, height, percent};
+  ScreenField* field = edit_or_prompt && shortcuts ? rewritten_in_place(*w, wanted) : nullptr;
+  // An edit or prompt that no other edit or prompt overlaps once this
+  // command is done (see FieldExtras::alone_at).
+  bool alone = field != nullptr;
+  if (field) {
+    // Found without looking at the other fields; the look would find the same.
+  } else if (edit_or_prompt) {
     // One pass finds both the field to reuse (the first that matches) and
     // what the new field covers: fields of its type, and prompts.
     const double right = x + width - kTolerance, bottom = y + height - kTolerance;
@@ -94,26 +139,28 @@ void FieldLayer::create_field(const GuiCall& call) {
     // shares its rows too, unless the height is too small to tell.
     const bool by_rows = height > 4 * kTolerance;
     std::vector<ScreenField*> covered;
+    bool others = false;  // edits or prompts that overlap it and stay
     for (auto& owned : w->fields) {
       ScreenField& g = *owned;
       if (g.type != ft::kEdit && g.type != ft::kPrompt) continue;
       if (by_rows && !(g.row.real < bottom && y < g.row.real + g.height.real - kTolerance))
         continue;
-      if (!field && near(g.column.real, x) && near(g.row.real, y) && near(g.width.real, width) &&
-          near(g.height.real, height) && g.size_percent == percent) {
-        const bool same = g.type == type && (g.flags & significant) == (flags & significant);
-        if (same || (g.type == ft::kEdit && type == ft::kPrompt)) {
-          field = &g;
-          continue;
+      if (!field && wanted.reuses(g)) {
+        field = &g;
+        continue;
+      }
+      if (g.column.real < right && x < g.column.real + g.width.real - kTolerance &&
+          g.row.real < bottom && y < g.row.real + g.height.real - kTolerance) {
+        if (g.type == type || g.type == ft::kPrompt) {
+          covered.push_back(&g);
+        } else {
+          others = true;
         }
       }
-      if ((g.type == type || g.type == ft::kPrompt) && g.column.real < right &&
-          x < g.column.real + g.width.real - kTolerance && g.row.real < bottom &&
-          y < g.row.real + g.height.real - kTolerance)
-        covered.push_back(&g);
     }
     for (ScreenField* g : covered)
       model_.delete_field(*g);
+    alone = !others && !wanted.thin();
   } else if (ScreenField* g = ScreenModel::find_field(*w, type, p.I)) {
     if (g->size_percent == percent) {
       field = g;
@@ -163,6 +210,9 @@ void FieldLayer::create_field(const GuiCall& call) {
     if (field->number == 0 && is_choice_or_button(type)) field->number = ++button_counter_;
     w->fields.push_back(std::move(owned));
     note_neighbour_change(*w);
+  }
+  if (alone && field->extra.alone_at != w->field_extra.neighbour_changes) {
+    field->extra.alone_at = wanted.exactly_at(*field) ? w->field_extra.neighbour_changes : 0;
   }
   field->limit = p.M;
   field->a = static_cast<std::uint8_t>(p.A);

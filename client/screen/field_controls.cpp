@@ -127,7 +127,12 @@ LayoutMetrics QtFieldUi::metrics() const {
   m.terminal_char_width = c.terminal_char_width;
   m.terminal_line_height = c.terminal_line_height;
   m.max_char_width = c.screen_max_char_width;
-  m.scroll_bar_width = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QStyle* style = QApplication::style();
+  if (style != measured_style_) {
+    measured_style_ = style;
+    scroll_bar_width_ = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+  }
+  m.scroll_bar_width = scroll_bar_width_;
   return m;
 }
 

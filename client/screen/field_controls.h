@@ -27,6 +27,7 @@
 
 class QKeyEvent;
 class QPainter;
+class QStyle;
 
 namespace veslink {
 
@@ -148,6 +149,10 @@ class QtFieldUi : public QObject, public FieldUi {
 
   FieldLayer& layer_;
   const DisplayStyle& style_;
+  // The style's scroll bar width, asked again only when the style changes:
+  // every layout reads it.
+  mutable const QStyle* measured_style_ = nullptr;
+  mutable int scroll_bar_width_ = 0;
   QtFieldHooks hooks_;
   FieldFontTable fonts_;
   bool copy_field_armed_ = false;

@@ -12,6 +12,23 @@
 
 namespace veslink {
 
+// What the layout of an edit or prompt outside a scrolling area reads:
+// its place, size, type and flags, its marks, the window's width and
+// neighbour-change count, and which metrics it used (counted by the layer).
+struct LayoutInputs {
+  std::uint64_t neighbour_changes = 0;  // 0: not laid out yet
+  std::uint64_t metrics_changes = 0;
+  double column = 0, row = 0, width = 0, height = 0;
+  std::uint32_t flags = 0;
+  int type = 0;
+  int size_percent = 0;
+  int minimum_width = 0;
+  int window_width = 0;
+  bool left_neighbour = false;
+  bool right_neighbour = false;
+  bool operator==(const LayoutInputs&) const = default;
+};
+
 struct FieldExtras {
   // Layout: another edit or prompt touches the left or right edge; lay out
   // again once the current field is done; a smaller font so that an
@@ -34,6 +51,13 @@ struct FieldExtras {
   std::uint64_t neighbours_seen = 0;
   double seen_column = 0, seen_row = 0, seen_width = 0, seen_height = 0;
   bool looked = false;
+  // The window's neighbour-change count when this edit or prompt was last
+  // created in place and no other edit or prompt overlapped it: while the
+  // count stays, a command that creates it again at exactly that place
+  // finds it to reuse and nothing to cover without looking at the others.
+  std::uint64_t alone_at = 0;
+  // What its last layout read: the same again gives the same rectangle.
+  LayoutInputs laid_out_with;
 
   // Push buttons: caption, images and placement; pictures: their one item.
   ButtonContents button;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_flags.h"
@@ -25,16 +26,56 @@ bool FieldLayer::editing() const {
   return input_field_ && input_field_->type == ft::kEdit;
 }
 
+namespace {
+// What the layout of `f` would read, when it is an edit or prompt whose
+// rectangle depends on nothing else; nothing for other fields.
+std::optional<LayoutInputs> layout_inputs(const ScreenWindow& w, const ScreenField& f,
+                                          std::uint64_t metrics_changes) {
+  if ((f.type != ft::kEdit && f.type != ft::kPrompt) || (f.flags & ff::kRow) ||
+      f.extra.fixed_pixels)
+    return std::nullopt;
+  LayoutInputs in;
+  in.neighbour_changes = w.field_extra.neighbour_changes;
+  in.metrics_changes = metrics_changes;
+  in.column = f.column.real;
+  in.row = f.row.real;
+  in.width = f.width.real;
+  in.height = f.height.real;
+  in.flags = f.flags;
+  in.type = f.type;
+  in.size_percent = f.size_percent;
+  in.minimum_width = f.extra.minimum_width;
+  in.window_width = w.pixels.width;
+  in.left_neighbour = f.extra.left_neighbour;
+  in.right_neighbour = f.extra.right_neighbour;
+  return in;
+}
+}  // namespace
+
 void FieldLayer::lay_out(ScreenWindow& w, ScreenField& f) {
+  const LayoutMetrics m = ui_->metrics();
+  if (!(m == metrics_)) {
+    metrics_ = m;
+    ++metrics_changes_;
+  }
+  // A field rewritten with nothing its layout reads changed keeps its
+  // rectangle: its neighbours were looked for at its last layout (marks
+  // only grow), nothing waits to be laid out again, and the rules give
+  // the same rectangle for the same inputs.
+  const std::optional<LayoutInputs> before = layout_inputs(w, f, metrics_changes_);
+  if (shortcuts && before && *before == f.extra.laid_out_with && !w.field_extra.relayout_pending &&
+      !f.extra.relayout && (f.extra.looked || (f.flags & ff::kNoBorder)))
+    return;
   // The list keeps its storage from one field to the next; a layout that
   // starts while the controls are shown gets a list of its own.
   std::vector<ScreenField*> done;
   done.swap(laid_out_);
-  lay_out_field(w, f, ui_->metrics(), ui_->sizes(), done);
+  lay_out_field(w, f, m, ui_->sizes(), done);
   for (ScreenField* g : done)
     if (g != &f && g->extra.displayed) ui_->show_field(*g);
   done.clear();
   laid_out_.swap(done);
+  if (before) f.extra.laid_out_with = *layout_inputs(w, f, metrics_changes_);
 }
 
 bool FieldLayer::shows_window(const ScreenWindow& w, const ScreenField& f) const {

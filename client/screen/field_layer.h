@@ -175,6 +175,11 @@ class FieldLayer {
   // Every field of a window laid out again (a neighbour or metrics changed).
   void lay_out(ScreenWindow& w, ScreenField& f);
 
+  // Off: a field rewritten in place is found by looking at every field,
+  // and every layout is done afresh, as the shortcuts promise to give the
+  // same result. Tests compare the two.
+  bool shortcuts = true;
+
  private:
   Interpreter& in();
   void queue(const InputRequest& r);
@@ -209,6 +214,8 @@ class FieldLayer {
   ScreenWindow* wait_window_ = nullptr;
   std::string pending_paste_;
   std::vector<ScreenField*> laid_out_;  // lay_out's list, kept for its storage
+  LayoutMetrics metrics_;               // the controls' metrics at the last layout
+  std::uint64_t metrics_changes_ = 0;   // how often they changed
   std::uint32_t button_counter_ = 0;    // numbers push buttons created with number 0
   bool quit_seen_ = false;              // the running wait's event loop saw the quit
 };

@@ -56,9 +56,10 @@ bool is_blank_or_control(char c) {
 }  // namespace
 
 int round_pixels(double value) {
-  const double whole = std::floor(value);
-  int pixels = static_cast<int>(whole);
-  if (value - whole >= 0.49999998) ++pixels;
+  // floor() without the library call: pixel values are well inside int.
+  int pixels = static_cast<int>(value);
+  if (pixels > value) --pixels;
+  if (value - pixels >= 0.49999998) ++pixels;
   return pixels;
 }
 

@@ -24,6 +24,7 @@ struct LayoutMetrics {
   int terminal_line_height = 16;
   int max_char_width = 8;  // the screen font's widest character
   int scroll_bar_width = 16;
+  bool operator==(const LayoutMetrics&) const = default;
 };
 
 struct PixelSize {

@@ -24,6 +24,7 @@ ScreenModel::ScreenModel(Interpreter& in)
   in_.programs.set_owner([] { return std::make_unique<HostProgram>(); },
                          [this](ProgramRecord& r) {
                            if (HostProgram* p = host(&r)) program_leaving(*p);
+                           cast_record_ = cast_host_ = nullptr;
                          });
   keys.bell = [this] { bell(); };
 }
@@ -43,7 +44,12 @@ HostProgram* ScreenModel::host(ProgramRecord* record) {
 }
 
 HostProgram* ScreenModel::current_program() {
-  return host(in_.programs.current());
+  ProgramRecord* record = in_.programs.current();
+  if (record != cast_record_ || !record) {
+    cast_record_ = record;
+    cast_host_ = host(record);
+  }
+  return cast_host_;
 }
 
 void ScreenModel::program_became_current(HostProgram& p) {

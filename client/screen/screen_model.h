@@ -209,6 +209,11 @@ class ScreenModel {
   vestra::registry::Registry* registry_ = nullptr;
   std::unique_ptr<ScreenWindow> root_;
   HostProgram* base_program_ = nullptr;  // whose base window is shown
+  // The current record and what host() made of it: every command asks,
+  // and the cast is dearer than the command's own look-ups. Forgotten when
+  // the record leaves.
+  ProgramRecord* cast_record_ = nullptr;
+  HostProgram* cast_host_ = nullptr;
   ScreenWindow* current_window_ = nullptr;
   ScreenWindow* last_input_window_ = nullptr;
   int visible_windows_ = 0;

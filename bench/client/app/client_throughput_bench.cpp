@@ -12,6 +12,9 @@
 // profiler (the first word a full path).
 // Streams: 80-column text lines with CR LF in terminal mode, and a host
 // application rewriting the 39 prompts of one window again and again.
+// Beside the wall-clock rates, the client's own processor time gives the
+// bytes per processor second (cpu-b, cpu-a), which holds on a busy machine
+// where the wall clock measures the other programs too.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
@@ -19,12 +22,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -157,11 +162,30 @@ double mib_per_s(std::size_t bytes, Clock::duration d) {
   return static_cast<double>(bytes) / (1 << 20) / std::chrono::duration<double>(d).count();
 }
 
+// The processor time all threads of `pid` have had so far, in seconds
+// (0 when it cannot be read).
+double cpu_seconds(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (!dir) return 0;
+  double total = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + e->d_name + "/schedstat");
+    unsigned long long ns = 0;
+    if (stat >> ns) total += static_cast<double>(ns) / 1e9;
+  }
+  ::closedir(dir);
+  return total;
+}
+
 // One client session: log in, then the stream twice, each followed by
 // ESC space and timed until the answer.
 struct SessionRates {
   double before_reply = 0;
   double after_reply = 0;
+  double cpu_before = 0;  // MiB per second of the client's processor time
+  double cpu_after = 0;
 };
 
 bool run_session(const std::string& veslink, const std::string& stream, bool login_open,
@@ -201,12 +225,15 @@ bool run_session(const std::string& veslink, const std::string& stream, bool log
   bool ok = fd >= 0;
   if (ok) {
     HostSide host(fd);
-    const auto timed = [&](double& rate) {
+    const auto timed = [&](double& rate, double& cpu_rate) {
+      const double cpu_start = cpu_seconds(client);
       const Clock::time_point start = Clock::now();
       if (!send_all(host.fd(), stream) || !send_all(host.fd(), "\x1b ") ||
           !host.wait_for(kIdentifyAnswer))
         return false;
       rate = mib_per_s(stream.size(), Clock::now() - start);
+      const double cpu = cpu_seconds(client) - cpu_start;
+      cpu_rate = cpu > 0 ? static_cast<double>(stream.size()) / (1 << 20) / cpu : 0;
       return true;
     };
     // The login: the automatic login answers both prompts, and the first
@@ -215,7 +242,7 @@ bool run_session(const std::string& veslink, const std::string& stream, bool log
     // with a host that starts its output at once: the first ESC space ends it.
     ok = send_all(fd, "bench login: ") && host.wait_for("bench\r") && send_all(fd, "Password: ") &&
          host.wait_for("secret\r") && (login_open || send_all(fd, "\r\n\x1b{")) &&
-         timed(rates.before_reply) && timed(rates.after_reply);
+         timed(rates.before_reply, rates.cpu_before) && timed(rates.after_reply, rates.cpu_after);
     if (!ok) std::fprintf(stderr, "the session with the client failed\n");
   }
   stop_process(client);
@@ -281,19 +308,22 @@ int main(int argc, char** argv) {
       {"terminal text", terminal_stream(terminal_mib << 20)},
       {"GUI prompts", gui_stream(gui_mib << 20)},
   };
-  std::printf("%-14s %5s %10s %10s %10s %8s %8s\n", "stream", "round", "before", "after", "socat",
-              "ratio-b", "ratio-a");
+  std::printf("%-14s %5s %10s %10s %10s %8s %8s %8s %8s\n", "stream", "round", "before", "after",
+              "socat", "ratio-b", "ratio-a", "cpu-b", "cpu-a");
   for (int round = 1; round <= rounds; ++round) {
     for (const Stream& s : streams) {
       if (s.bytes.size() < 1024) continue;  // a size of 0 leaves the stream out
       SessionRates rates;
       if (!run_session(veslink, s.bytes, login_open, rates)) return 1;
       const double socat = socat_rate(s.bytes);
-      std::printf("%-14s %5d %10.1f %10.1f %10.1f %8.3f %8.3f\n", s.name, round, rates.before_reply,
-                  rates.after_reply, socat, rates.before_reply / socat, rates.after_reply / socat);
+      std::printf("%-14s %5d %10.1f %10.1f %10.1f %8.3f %8.3f %8.1f %8.1f\n", s.name, round,
+                  rates.before_reply, rates.after_reply, socat, rates.before_reply / socat,
+                  rates.after_reply / socat, rates.cpu_before, rates.cpu_after);
       std::fflush(stdout);
     }
   }
-  std::printf("(MiB/s; before/after: the client before and after its first answer)\n");
+  std::printf(
+      "(MiB/s; before/after: the client before and after its first answer; cpu: MiB per second "
+      "of the client's processor time)\n");
   return 0;
 }

@@ -1,9 +1,11 @@
 // Parameter rules at their limits: numbers that overflow 32 bits wrap as
 // unsigned values, and a fraction with hundreds of digits stays a finite
-// real instead of becoming NaN.
+// real instead of becoming NaN. Runs of parameter bytes taken at once leave
+// the same parameters and string as the bytes one at a time.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "client/protocol/command_params.h"
 
@@ -39,6 +41,76 @@ TEST(CommandParams, StringsGrowTheBufferByItsStep) {
   EXPECT_EQ(command_string(p, buffer), text);
   EXPECT_EQ(buffer.capacity() % MessageBuffer::kStep, 0u);
   EXPECT_GE(buffer.capacity() - buffer.size(), 2u);
+}
+
+// Every value the parameter block holds, as one text to compare.
+std::string dump(const CommandParams& p, MessageBuffer& buffer) {
+  std::string out;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!p.has(letter) && p.number(letter) == 0) continue;
+    out += letter;
+    out += std::to_string(p.number(letter)) + "/" + std::to_string(p.real(letter)) + " ";
+  }
+  out += "given " + std::to_string(p.given) + " acc " + std::to_string(p.accumulator) + " frac " +
+         std::to_string(p.fraction) + " div " + std::to_string(p.divisor) + " mode " +
+         std::to_string(static_cast<int>(p.string_mode)) + " length " +
+         std::to_string(p.string_length) + " buffer " + std::string(buffer.view());
+  return out;
+}
+
+// The byte rule, one byte at a time, until the command ends.
+std::string by_bytes(const std::string& text) {
+  MessageBuffer buffer;
+  EXPECT_TRUE(buffer.allocate());
+  CommandParams p;
+  for (char c : text)
+    if (feed_param_byte(p, buffer, static_cast<std::uint8_t>(c))) break;
+  return dump(p, buffer);
+}
+
+// Runs cut at `cut`: each run stops before a CR, which goes to the byte
+// rule, and a string goes on byte by byte once the run has started it.
+std::string by_runs(const std::string& text, std::size_t cut) {
+  MessageBuffer buffer;
+  EXPECT_TRUE(buffer.allocate());
+  CommandParams p;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t end = i < cut && cut < text.size() ? cut : text.size();
+    if (p.string_mode == StringMode::None) {
+      const std::size_t taken = feed_param_run(p, buffer, bytes + i, end - i);
+      i += taken;
+      if (taken > 0) continue;
+    }
+    if (feed_param_byte(p, buffer, bytes[i++])) break;
+  }
+  return dump(p, buffer);
+}
+
+TEST(CommandParams, RunsLeaveWhatSingleBytesLeave) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      "10P12I2T36X12Y30W;Prompt 12 pass 4711\r"s,
+      "4294967297X 4294967295I\r"s,
+      "12.5X3.25Y.5W7.H\r"s,
+      "1.333333333333333333333333333Y2X\r"s,
+      "3x4y5 Q 6Z 7G\r"s,                // lower-case letters, blanks and unused letters
+      "5\t6..7X\r"s,                     // a tab, and a second point
+      "8P:SGVsbG8=\r"s,                  // a Base64 string
+      "9P;line\nnext\0end\r"s,           // LF and NUL in the string
+      "20000000000000000000000000W\r"s,  // many digits wrap
+      "1P2I\r3X\r"s,                     // the first CR ends the command
+      "77"s,                             // unfinished
+      ";\r"s,
+      "123"s,
+  };
+  for (const std::string& input : cases) {
+    SCOPED_TRACE(input);
+    const std::string expected = by_bytes(input);
+    for (std::size_t cut = 0; cut <= input.size(); ++cut)
+      EXPECT_EQ(by_runs(input, cut), expected) << "cut at " << cut;
+  }
 }
 
 }  // namespace

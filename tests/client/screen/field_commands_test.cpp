@@ -455,10 +455,11 @@ TEST(FieldCommands, ValuesAnswerTheCurrentText) {
   EXPECT_EQ(h.replies(), "\\end12I;" + long_text + "\\r");
 }
 
-// A window rewritten again and again lays its fields out as it would if
-// every field looked for its neighbours afresh each time: the same marks,
-// rectangles, font sizes, calls to the controls and replies. The second
-// harness forgets before every command that its fields have looked.
+// A window rewritten again and again ends as it would if every command
+// looked at every field afresh: the same fields in the same order with the
+// same values, marks, rectangles and font sizes, the same calls to the
+// controls and the same replies. The second harness takes no shortcuts and
+// forgets before every command that its fields looked for neighbours.
 TEST(FieldCommands, RewritesLayFieldsOutAsAFreshLookWould) {
   struct Case {
     const char* name;
@@ -470,6 +471,32 @@ TEST(FieldCommands, RewritesLayFieldsOutAsAFreshLookWould) {
       rewrites.push_back(ESC "mcf10P" + std::to_string(n) + "I2T" + (n <= 3 ? "2" : "12") + "X" +
                          std::to_string(n <= 3 ? n : n - 3) + "Y10W1F;Prompt " + std::to_string(n) +
                          " pass " + std::to_string(pass) + "\r");
+  std::vector<std::string> painted;
+  for (int pass = 0; pass < 3; ++pass)
+    for (int n = 1; n <= 4; ++n)
+      painted.push_back(ESC "mcf10P" + std::to_string(n) + "I2T" + (n <= 2 ? "2" : "20") + "X" +
+                        std::to_string(n <= 2 ? n : n - 2) + "Y18W;Prompt " + std::to_string(n) +
+                        "\r");
+  // One command again and again, then the same with each of its values
+  // changed in turn, then the first again.
+  const std::string base = ESC "mcf10P1I2T10X2Y10W;text\r";
+  const char* const changed[] = {ESC "mcf10P1I2T11X2Y10W;text\r",
+                                 ESC "mcf10P1I2T10X3Y10W;text\r",
+                                 ESC "mcf10P1I2T10X2Y11W;text\r",
+                                 ESC "mcf10P1I2T10X2Y10W2H;text\r",
+                                 ESC "mcf10P1I2T10X2Y10W80S;text\r",
+                                 ESC "mcf10P1I1T10X2Y10W;text\r",
+                                 ESC "mcf10P1I2T10X2Y10W1F;text\r",
+                                 ESC "mcf10P1I2T10X2Y10W4F;text\r",
+                                 ESC "mcf10P1I2T10X2Y10W32772C;text\r",
+                                 ESC "mcf10P1I2T10X2Y10W32772B;text\r",
+                                 ESC "mcf10P2I2T10X2Y10W;text\r",
+                                 ESC "mcf10P1I2T10X2Y10W;other\r",
+                                 ESC "mcf10P1I2T10X2Y10W\r",
+                                 ESC "mcf10P1I2T10X2Y10W;\r",
+                                 ESC "mcf10P1I2T10X2Y10W20M;text\r",
+                                 ESC "mcf10P1I2T10X2Y10W3A5E;text\r",
+                                 ESC "mcf10P1I2T12X2Y10W4194304F;text\r"};
   const Case cases[] = {
       {"prompts side by side, rewritten", rewrites},
       {"a neighbour arrives beside a field already laid out",
@@ -490,32 +517,88 @@ TEST(FieldCommands, RewritesLayFieldsOutAsAFreshLookWould) {
         ESC "mcf10P25I2T10W13X6Y8192F;p6\r", ESC "mcf10P16I1T10W3X6Y8192F;e6\r",
         ESC "mrs10P5I5X7Y\r", ESC "mcf10P25I2T10W13X6Y8192F;p6\r", ESC "mrs10P5I7X5Y\r",
         ESC "mcf10P16I1T10W3X7Y8192F;e7\r"}},
+      {"painted prompts rewritten with the same texts", painted},
+      {"an edit rewritten again and again, then read",
+       {ESC "mcf10P1I1T10X2Y10W;a\r", ESC "mcf10P1I1T10X2Y10W;b\r", ESC "mcf10P1I1T10X2Y10W;b\r",
+        ESC "mvf10P1I\r"}},
+      {"a prompt command at an edit's place takes the edit",
+       {ESC "mcf10P1I1T10X2Y10W;edit\r", ESC "mcf10P2I2T10X2Y10W;prompt\r",
+        ESC "mcf10P2I2T10X2Y10W;again\r", ESC "mvf10P1I\r", ESC "mvf10P2I\r"}},
+      {"a prompt arrives over a prompt rewritten in place",
+       {ESC "mcf10P1I2T10X2Y10W;a\r", ESC "mcf10P1I2T10X2Y10W;b\r", ESC "mcf10P2I2T15X2Y10W;c\r",
+        ESC "mcf10P1I2T10X2Y10W;d\r", ESC "mcf10P1I2T10X2Y10W;e\r"}},
+      {"an edit arrives over a prompt rewritten in place",
+       {ESC "mcf10P1I2T10X2Y10W;a\r", ESC "mcf10P1I2T10X2Y10W;b\r", ESC "mcf10P2I1T15X2Y10W;c\r",
+        ESC "mcf10P1I2T10X2Y10W;d\r"}},
+      {"a prompt that overlaps an edit it cannot cover",
+       {ESC "mcf10P1I1T15X2Y10W;edit\r", ESC "mcf10P2I2T10X2Y10W;a\r", ESC "mcf10P2I2T10X2Y10W;b\r",
+        ESC "mcf10P2I2T10X2Y10W;c\r", ESC "mcf10P3I1T15X2Y10W;edit again\r",
+        ESC "mcf10P2I2T10X2Y10W;d\r"}},
+      {"two edits moved to one place, then prompts there",
+       {ESC "mcf10P1I1T10X2Y10W;one\r", ESC "mcf10P2I1T30X2Y10W;two\r", ESC "muf10P2I10X\r",
+        ESC "mcf10P3I2T10X2Y10W;p\r", ESC "mcf10P3I2T10X2Y10W;q\r", ESC "mcf10P3I2T10X2Y10W;r\r",
+        ESC "mvf10P1I\r", ESC "mvf10P2I\r"}},
+      {"an edit rewritten after a prompt arrived over it",
+       {ESC "mcf10P1I1T10X2Y10W;e\r", ESC "mcf10P1I1T10X2Y10W;f\r", ESC "mcf10P2I2T15X2Y10W;p\r",
+        ESC "mcf10P1I1T10X2Y10W;g\r", ESC "mvf10P2I\r"}},
+      {"a prompt rewritten after another was moved over it",
+       {ESC "mcf10P1I2T10X2Y10W;a\r", ESC "mcf10P1I2T10X2Y10W;b\r", ESC "mcf10P2I2T40X2Y10W;c\r",
+        ESC "muf10P2I15X\r", ESC "mcf10P1I2T10X2Y10W;d\r", ESC "mvf10P2I\r"}},
+      {"a field moved away and back between rewrites",
+       {ESC "mcf10P1I2T10X2Y10W;a\r", ESC "mcf10P1I2T10X2Y10W;b\r", ESC "muf10P1I40X\r",
+        ESC "mcf10P1I2T10X2Y10W;c\r", ESC "muf10P1I10X\r", ESC "mcf10P1I2T10X2Y10W;d\r"}},
+      {"a field deleted and made again",
+       {ESC "mcf10P1I2T10X2Y10W;a\r", ESC "mcf10P1I2T10X2Y10W;b\r", ESC "mdf10P1I\r",
+        ESC "mcf10P1I2T10X2Y10W;c\r", ESC "mcf10P1I2T10X2Y10W;d\r"}},
+      {"a field too thin to overlap",
+       {ESC "mcf10P1I2T10X2Y0.0000001W;a\r", ESC "mcf10P1I2T10X2Y0.0000001W;b\r",
+        ESC "mcf10P2I2T10X2Y0.0000001W;c\r"}},
+      {"fractional places and a place near the last",
+       {ESC "mcf10P1I2T10.5X2.25Y10W;a\r", ESC "mcf10P1I2T10.5X2.25Y10W;b\r",
+        ESC "mcf10P1I2T10.5000001X2.25Y10W;c\r", ESC "mcf10P1I2T10.5X2.25Y10W;d\r"}},
+      {"a window's fields shown before and after it is shown",
+       {ESC "mcf11P1I2T2X2Y10W;a\r", ESC "mcf11P1I2T2X2Y10W;b\r", ESC "maw11P\r",
+        ESC "mcf11P1I2T2X2Y10W;c\r"}},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const char* other : changed)
+    all.push_back({other, {base, base, base, other, other, base, base}});
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     FieldHarness h, fresh;
+    fresh.model.fields().shortcuts = false;
+    h.feed(ESC "mcw11I40W10H\r");
+    fresh.feed(ESC "mcw11I40W10H\r");
     for (const std::string& command : c.commands) {
       h.feed(command);
-      if (ScreenWindow* w = fresh.window(10))
-        for (auto& f : w->fields)
-          f->extra.looked = false;
+      for (std::uint32_t n : {10u, 11u})
+        if (ScreenWindow* w = fresh.window(n))
+          for (auto& f : w->fields)
+            f->extra.looked = false;
       fresh.feed(command);
     }
     EXPECT_EQ(h.ui_lines(), fresh.ui_lines());
     EXPECT_EQ(h.replies(), fresh.replies());
-    const auto& ours = h.window(10)->fields;
-    const auto& theirs = fresh.window(10)->fields;
-    ASSERT_EQ(ours.size(), theirs.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-      const ScreenField &a = *ours[i], &b = *theirs[i];
-      SCOPED_TRACE("field " + std::to_string(a.number));
-      EXPECT_EQ(a.number, b.number);
-      EXPECT_EQ(a.extra.left_neighbour, b.extra.left_neighbour);
-      EXPECT_EQ(a.extra.right_neighbour, b.extra.right_neighbour);
-      EXPECT_EQ(a.extra.minimum_width, b.extra.minimum_width);
-      EXPECT_EQ(a.extra.font_percent, b.extra.font_percent);
-      EXPECT_EQ(std::tie(a.pixels.left, a.pixels.top, a.pixels.width, a.pixels.height),
-                std::tie(b.pixels.left, b.pixels.top, b.pixels.width, b.pixels.height));
+    for (std::uint32_t n : {10u, 11u}) {
+      const auto& ours = h.window(n)->fields;
+      const auto& theirs = fresh.window(n)->fields;
+      ASSERT_EQ(ours.size(), theirs.size());
+      for (std::size_t i = 0; i < ours.size(); ++i) {
+        const ScreenField &a = *ours[i], &b = *theirs[i];
+        SCOPED_TRACE("field " + std::to_string(a.number));
+        EXPECT_EQ(std::tie(a.number, a.type, a.flags, a.contents, a.colour, a.background, a.limit,
+                           a.a, a.e, a.size_percent),
+                  std::tie(b.number, b.type, b.flags, b.contents, b.colour, b.background, b.limit,
+                           b.a, b.e, b.size_percent));
+        EXPECT_EQ(std::tie(a.column.real, a.row.real, a.width.real, a.height.real),
+                  std::tie(b.column.real, b.row.real, b.width.real, b.height.real));
+        EXPECT_EQ(a.extra.left_neighbour, b.extra.left_neighbour);
+        EXPECT_EQ(a.extra.right_neighbour, b.extra.right_neighbour);
+        EXPECT_EQ(a.extra.minimum_width, b.extra.minimum_width);
+        EXPECT_EQ(a.extra.font_percent, b.extra.font_percent);
+        EXPECT_EQ(std::tie(a.pixels.left, a.pixels.top, a.pixels.width, a.pixels.height),
+                  std::tie(b.pixels.left, b.pixels.top, b.pixels.width, b.pixels.height));
+      }
     }
   }
   // A field moved beside another: both get their marks at once.

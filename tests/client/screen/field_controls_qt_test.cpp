@@ -630,6 +630,58 @@ TEST_F(FieldControls, PaintedPromptsAndGroupFrames) {
       << "a painted prompt with its own B fills its box";
 }
 
+// A window rewritten again and again looks, once the host stops, as the
+// same window rewritten by the layer without its shortcuts: the same image,
+// controls, places and texts. Painted and framed prompts, edits, texts that
+// change and texts that stay, a prompt arriving over others, fields moved.
+TEST_F(FieldControls, RewrittenWindowsLookAsWithoutShortcuts) {
+  feed(ESC "mcw20I50W14H\r" ESC "mcw21I50W14H\r");
+  std::vector<std::string> stream;
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int n = 1; n <= 12; ++n) {
+      const std::string row = std::to_string(n);
+      const std::string kind = n <= 4 ? "2T" : n <= 8 ? "2T1F" : "1T";
+      const std::string text =
+          n % 3 == 0 ? "Same " + row : "Pass " + std::to_string(pass) + " " + row;
+      stream.push_back(ESC "mcfWP" + row + "I" + kind + "2X" + row + "Y20W;" + text + "\r");
+    }
+    if (pass == 2) {
+      stream.push_back(ESC "mcfWP40I2T10X3Y20W;Over\r");
+      stream.push_back(ESC "mufWP6I30X\r");
+      stream.push_back(ESC "mufWP10I25X\r");
+    }
+  }
+  for (const std::string& command : stream) {
+    for (const std::uint32_t w : {20u, 21u}) {
+      std::string bytes = command;
+      bytes.replace(bytes.find('W'), 1, std::to_string(w));
+      layer().shortcuts = w == 20;
+      feed(bytes);
+    }
+  }
+  layer().shortcuts = true;
+  QApplication::processEvents();
+  const auto& ours = window(20)->fields;
+  const auto& theirs = window(21)->fields;
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    SCOPED_TRACE("field " + std::to_string(ours[i]->number));
+    EXPECT_EQ(ours[i]->number, theirs[i]->number);
+    EXPECT_EQ(ours[i]->contents, theirs[i]->contents);
+    QWidget* a = QtFieldUi::widget_of(*ours[i]);
+    QWidget* b = QtFieldUi::widget_of(*theirs[i]);
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (!a) continue;
+    EXPECT_EQ(a->geometry(), b->geometry());
+    EXPECT_EQ(a->isVisible(), b->isVisible());
+    if (auto* e = qobject_cast<QLineEdit*>(a))
+      EXPECT_EQ(e->text(), qobject_cast<QLineEdit*>(b)->text());
+  }
+  const QImage shot = view(20)->grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot == view(21)->grab().toImage()) << "the two windows look different";
+}
+
 // Menus and Copy Field --------------------------------------------------------
 
 // Runs `pick` on the menu that pops up next.

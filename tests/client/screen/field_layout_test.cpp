@@ -67,6 +67,12 @@ TEST(Rounding, TheFractionRule) {
   EXPECT_EQ(round_pixels(73.49999999), 74);
   EXPECT_EQ(round_pixels(73.4999), 73);
   EXPECT_EQ(round_pixels(12), 12);
+  // Below zero the whole part is the next lower integer, as floor gives.
+  EXPECT_EQ(round_pixels(-0.5), 0);
+  EXPECT_EQ(round_pixels(-0.6), -1);
+  EXPECT_EQ(round_pixels(-3), -3);
+  EXPECT_EQ(round_pixels(-2.25), -2);
+  EXPECT_EQ(round_pixels(0.25), 0);
 }
 
 TEST_F(Layout, EditsPromptsAndCheckBoxesByTheirBorders) {
