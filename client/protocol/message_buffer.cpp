@@ -15,16 +15,23 @@ bool MessageBuffer::allocate() {
     return false;
   }
   length_ = 0;
+  dropped_ = false;
   return true;
 }
 
 bool MessageBuffer::append(char byte) {
   if (bytes_.size() - length_ < 2 + 1) {
+    if (bytes_.size() + kStep > kLimit) {
+      dropped_ = true;
+      return false;
+    }
     try {
       bytes_.resize(bytes_.size() + kStep, '\0');
     } catch (const std::bad_alloc&) {
+      dropped_ = true;
       return false;
     } catch (const std::length_error&) {
+      dropped_ = true;
       return false;
     }
   }
@@ -37,6 +44,13 @@ bool MessageBuffer::append_run(const char* bytes, std::size_t count) {
   std::size_t size = bytes_.size();
   while (size - length_ < count + 2)
     size += kStep;
+  if (size > kLimit) {
+    // Those that fit below the limit are kept, the rest dropped.
+    bool all = true;
+    for (std::size_t i = 0; i < count && all; ++i)
+      all = append(bytes[i]);
+    return all;
+  }
   if (size != bytes_.size()) {
     try {
       bytes_.resize(size, '\0');

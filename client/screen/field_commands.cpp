@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/protocol/host_limits.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/cell_colour.h"
 #include "client/screen/field_flags.h"
@@ -61,6 +62,10 @@ void FieldLayer::create_field(const GuiCall& call) {
   double x = p.x_real, y = p.y_real, width = p.w_real;
   double height = p.has('H') ? p.h_real : 1;
   if (!(height > 0)) height = 1;
+  if (type == ft::kDataGrid && height > kMaxGridRows + 1) {
+    height = kMaxGridRows + 1;  // the header line and the data rows
+    report_host_limit(in(), HostLimit::GridRows);
+  }
   int percent = static_cast<int>(p.S);
 
   if (flags & ff::kAnchored) {
@@ -147,6 +152,14 @@ void FieldLayer::create_field(const GuiCall& call) {
     field->colour = colour;
     field->background = background;
   } else {
+    if (w->fields.size() >= kMaxFieldsPerWindow) {
+      report_host_limit(in(), HostLimit::FieldsPerWindow);
+      return;
+    }
+    if (model_.field_count() >= kMaxFields) {
+      report_host_limit(in(), HostLimit::Fields);
+      return;
+    }
     auto owned = std::make_unique<ScreenField>();
     field = owned.get();
     field->window = w;
