@@ -16,7 +16,7 @@ std::string_view host_limit_message(HostLimit limit) {
     case HostLimit::WindowTitle:
       return "The host sent a window title longer than 1,000 characters; it was cut.";
     case HostLimit::Windows:
-      return "The host asked for more than 1,000 windows at once; the windows beyond were not "
+      return "The host asked for more than 250 windows at once; the windows beyond were not "
              "made.";
     case HostLimit::FieldsPerWindow:
       return "The host asked for more than 10,000 fields in one window; the fields beyond were "

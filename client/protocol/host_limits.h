@@ -22,8 +22,10 @@ inline constexpr std::size_t kMaxCommandString = 4u << 20;
 // A window title: the frame redraws and elides the whole text on every
 // change, so a long one costs time on each paint.
 inline constexpr std::size_t kMaxWindowTitle = 1000;
-// Host windows open at one time, over all programs.
-inline constexpr std::size_t kMaxWindows = 1000;
+// Host windows open at one time, over all programs. Each new window costs
+// the work area time in proportion to the windows already open (stacking,
+// activation, clipping), so the limit also bounds the pause of a burst.
+inline constexpr std::size_t kMaxWindows = 250;
 // Fields of one window, and fields of all windows together.
 inline constexpr std::size_t kMaxFieldsPerWindow = 10000;
 inline constexpr std::size_t kMaxFields = 50000;

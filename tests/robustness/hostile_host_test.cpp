@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Base64 field contents", Mode::Gui, kAnswered, "longer than 4 MB"},
         Case{"IAC before every byte", Mode::Terminal, kAnswered, ""},
         Case{"random bytes", Mode::Terminal, kAnswered, ""},
-        Case{"many windows", Mode::Gui, kAnswered, "1,000 windows"},
+        Case{"many windows", Mode::Gui, kAnswered, "250 windows"},
         Case{"many push buttons", Mode::Gui, kAnswered, "10,000 fields"},
         Case{"data grid rows", Mode::Gui, kAnswered, "1,000 rows"},
         Case{"file transfer pieces", Mode::Gui, kAnswered, ""},
