@@ -23,8 +23,6 @@ std::string_view host_limit_message(HostLimit limit) {
              "not made.";
     case HostLimit::Fields:
       return "The host asked for more than 50,000 fields at once; the fields beyond were not made.";
-    case HostLimit::GridRows:
-      return "The host asked for a data grid of more than 1,000 rows; it shows 1,000.";
   }
   return {};
 }

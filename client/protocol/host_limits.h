@@ -29,10 +29,8 @@ inline constexpr std::size_t kMaxWindows = 250;
 // Fields of one window, and fields of all windows together.
 inline constexpr std::size_t kMaxFieldsPerWindow = 10000;
 inline constexpr std::size_t kMaxFields = 50000;
-// Data rows of one data grid (each column keeps a slot per row).
-inline constexpr std::uint32_t kMaxGridRows = 1000;
 
-enum class HostLimit : std::uint8_t { CommandString, WindowTitle, Windows, FieldsPerWindow, Fields, GridRows };
+enum class HostLimit : std::uint8_t { CommandString, WindowTitle, Windows, FieldsPerWindow, Fields };
 
 // The sentence shown when a host goes past `limit`.
 std::string_view host_limit_message(HostLimit limit);

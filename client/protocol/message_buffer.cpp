@@ -1,6 +1,7 @@
 // Growth of the shared message buffer.
 #include "client/protocol/message_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -20,11 +21,11 @@ bool MessageBuffer::allocate() {
 }
 
 bool MessageBuffer::append(char byte) {
+  if (length_ >= kMaxLength) {
+    dropped_ = true;
+    return false;
+  }
   if (bytes_.size() - length_ < 2 + 1) {
-    if (bytes_.size() + kStep > kLimit) {
-      dropped_ = true;
-      return false;
-    }
     try {
       bytes_.resize(bytes_.size() + kStep, '\0');
     } catch (const std::bad_alloc&) {
@@ -40,17 +41,17 @@ bool MessageBuffer::append(char byte) {
 }
 
 bool MessageBuffer::append_run(const char* bytes, std::size_t count) {
+  if (count > kMaxLength - std::min(length_, kMaxLength)) {
+    // Those that fit below the limit are kept, the rest dropped.
+    const std::size_t fits = kMaxLength - std::min(length_, kMaxLength);
+    if (fits > 0) append_run(bytes, fits);
+    dropped_ = true;
+    return false;
+  }
   // Appending them one by one grows until the last leaves two bytes free.
   std::size_t size = bytes_.size();
   while (size - length_ < count + 2)
     size += kStep;
-  if (size > kLimit) {
-    // Those that fit below the limit are kept, the rest dropped.
-    bool all = true;
-    for (std::size_t i = 0; i < count && all; ++i)
-      all = append(bytes[i]);
-    return all;
-  }
   if (size != bytes_.size()) {
     try {
       bytes_.resize(size, '\0');

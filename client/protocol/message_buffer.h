@@ -14,10 +14,12 @@ namespace veslink {
 class MessageBuffer {
  public:
   static constexpr std::size_t kStep = 1024;
-  // The buffer never grows past this (the string of one command,
-  // kMaxCommandString, and room to spare); bytes beyond are dropped as when
-  // memory runs out.
-  static constexpr std::size_t kLimit = kMaxCommandString + 2 * kStep;
+  // The text never grows past this (the string of one command); bytes
+  // beyond are dropped as when memory runs out.
+  static constexpr std::size_t kMaxLength = kMaxCommandString;
+  // The most the buffer itself takes: the text, its two free bytes, rounded
+  // up to the step.
+  static constexpr std::size_t kLimit = (kMaxLength + 2 + kStep - 1) / kStep * kStep;
 
   // Allocates the first 1024 bytes; false when memory cannot be had.
   bool allocate();

@@ -62,10 +62,6 @@ void FieldLayer::create_field(const GuiCall& call) {
   double x = p.x_real, y = p.y_real, width = p.w_real;
   double height = p.has('H') ? p.h_real : 1;
   if (!(height > 0)) height = 1;
-  if (type == ft::kDataGrid && height > kMaxGridRows + 1) {
-    height = kMaxGridRows + 1;  // the header line and the data rows
-    report_host_limit(in(), HostLimit::GridRows);
-  }
   int percent = static_cast<int>(p.S);
 
   if (flags & ff::kAnchored) {

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"random bytes", Mode::Terminal, kAnswered, ""},
         Case{"many windows", Mode::Gui, kAnswered, "250 windows"},
         Case{"many push buttons", Mode::Gui, kAnswered, "10,000 fields"},
-        Case{"data grid rows", Mode::Gui, kAnswered, "1,000 rows"},
+        Case{"data grid rows", Mode::Gui, kAnswered, ""},
         Case{"file transfer pieces", Mode::Gui, kAnswered, ""},
         Case{"one byte a second", Mode::Gui, kAnswered, ""},
         Case{"close mid-sequence", Mode::Gui, kClosed, ""},

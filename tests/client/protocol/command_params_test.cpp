@@ -69,7 +69,7 @@ TEST(CommandParams, StringsStopGrowingAtTheCommandTextLimit) {
     EXPECT_TRUE(buffer.dropped());
     ASSERT_TRUE(feed_param_byte(p, buffer, '\r'));
     EXPECT_LE(buffer.capacity(), MessageBuffer::kLimit);
-    EXPECT_GE(static_cast<std::size_t>(p.string_length), kMaxCommandString);
+    EXPECT_EQ(static_cast<std::size_t>(p.string_length), kMaxCommandString);
     kept[way] = std::string(*command_string(p, buffer));
     EXPECT_EQ(kept[way], text.substr(0, kept[way].size()));
 

@@ -33,8 +33,10 @@ TEST(HostLimits, WindowsBeyondTheLimitAreNotMadeAndTheUserIsToldOnce) {
   EXPECT_EQ(boxes.texts(),
             std::vector<std::string>{std::string(host_limit_message(HostLimit::Windows))});
 
-  // A window closed makes room for one more, without another message.
-  h.feed(ESC "mdw11I\r" ESC "mcw5000I20W5H;Again\r" ESC "mcw5001I20W5H;Not\r");
+  // A window closed makes room for one more, without another message (the
+  // newest: the first one is the parent of all the others).
+  h.feed(ESC "mdw" + std::to_string(10 + kMaxWindows) + "I\r" ESC "mcw5000I20W5H;Again\r" ESC
+         "mcw5001I20W5H;Not\r");
   EXPECT_TRUE(h.window(5000));
   EXPECT_FALSE(h.window(5001));
   EXPECT_EQ(h.model.window_count(), kMaxWindows);
@@ -76,7 +78,7 @@ TEST(HostLimits, OversizedTextsAreCutAndTheStreamReadsOn) {
   }
 }
 
-TEST(HostLimits, FieldsAndGridRowsStopAtTheirLimits) {
+TEST(HostLimits, FieldsOfOneWindowStopAtTheirLimitAndAGridAtItsRows) {
   vestra::test::ScriptedMessages boxes;
   ScreenHarness h;
   h.feed(ESC "mpi1P4F\r" ESC "mcw10I40W10H;Fields\r");
@@ -86,13 +88,13 @@ TEST(HostLimits, FieldsAndGridRowsStopAtTheirLimits) {
   h.feed(stream);
   EXPECT_EQ(h.window(10)->fields.size(), kMaxFieldsPerWindow);
 
+  // A grid of ten million rows announced has as many as a cell value holds.
   h.feed(ESC "mcw11I40W10H;Grid\r" ESC "mcf11P30I10T30W10000001H1X1Y\r");
   ScreenField* grid = ScreenModel::find_field(*h.window(11), field_type::kDataGrid, 30);
   ASSERT_TRUE(grid);
-  EXPECT_EQ(grid->height.real, kMaxGridRows + 1);
+  EXPECT_EQ(grid->height.real, 255);
   EXPECT_EQ(boxes.texts(),
-            (std::vector<std::string>{std::string(host_limit_message(HostLimit::FieldsPerWindow)),
-                                      std::string(host_limit_message(HostLimit::GridRows))}));
+            std::vector<std::string>{std::string(host_limit_message(HostLimit::FieldsPerWindow))});
 }
 
 TEST(HostLimits, FieldsOfAllWindowsTogetherStopAtTheirLimit) {
