@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
       mode_only = argv[++i];
     }
   }
-  std::printf("%-32s %-9s %10s %10s %9s  %s\n", "attack", "mode", "peak MB", "stall ms",
-              "seconds", "ending");
+  std::printf("%-32s %-9s %10s %10s %9s  %s\n", "attack", "mode", "peak MB", "stall ms", "seconds",
+              "ending");
   for (const Attack& attack : all_attacks(sizes)) {
     if (!only.empty() && attack.name.find(only) == std::string::npos) continue;
     for (Mode mode : {Mode::Gui, Mode::Terminal}) {
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
       if (out.ending == Ending::Timeout) {
         std::string shown;
         for (char c : out.last_received)
-          shown += (c >= ' ' && c <= '~') ? std::string(1, c) : "\\x" + std::to_string(static_cast<unsigned char>(c));
+          shown += (c >= ' ' && c <= '~') ? std::string(1, c)
+                                          : "\\x" + std::to_string(static_cast<unsigned char>(c));
         std::printf("%54s  last bytes from the client: %s\n", "", shown.c_str());
       }
       for (const std::string& box : out.boxes)
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  std::printf("(peak MB: VmHWM; stall ms: worst lateness of a 50 ms timer, -1 when the client "
-              "keeps no watchdog)\n");
+  std::printf(
+      "(peak MB: VmHWM; stall ms: worst lateness of a 50 ms timer, -1 when the client "
+      "keeps no watchdog)\n");
   return 0;
 }

@@ -30,7 +30,13 @@ inline constexpr std::size_t kMaxWindows = 250;
 inline constexpr std::size_t kMaxFieldsPerWindow = 10000;
 inline constexpr std::size_t kMaxFields = 50000;
 
-enum class HostLimit : std::uint8_t { CommandString, WindowTitle, Windows, FieldsPerWindow, Fields };
+enum class HostLimit : std::uint8_t {
+  CommandString,
+  WindowTitle,
+  Windows,
+  FieldsPerWindow,
+  Fields
+};
 
 // The sentence shown when a host goes past `limit`.
 std::string_view host_limit_message(HostLimit limit);

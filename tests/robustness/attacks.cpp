@@ -162,19 +162,22 @@ std::vector<Attack> all_attacks(const Sizes& z) {
                }});
   a.push_back({"close mid-sequence",
                [](HostLink& h) { return h.send(esc + "mcw12I20W5H5X3Y;Half a ti"); }, true});
-  a.push_back({"close mid input wait", [](HostLink& h) {
+  a.push_back({"close mid input wait",
+               [](HostLink& h) {
                  const bool ok = h.send(esc + "mcf10P20I1T10W2X2Y;abc\r" + esc + "mif10P20I\r");
                  std::this_thread::sleep_for(std::chrono::milliseconds(500));
                  return ok;
                },
                true});
-  a.push_back({"close mid file transfer", [](HostLink& h) {
+  a.push_back({"close mid file transfer",
+               [](HostLink& h) {
                  return h.send(esc + "mft1I2F;" + h.scratch_dir() + "/transfer.txt\r" + esc +
                                "mft1I9F:QUJDREVG") &&
                         send_repeated(h, kBase64, 64 << 10);
                },
                true});
-  a.push_back({"close mid TLS handshake", [](HostLink& h) {
+  a.push_back({"close mid TLS handshake",
+               [](HostLink& h) {
                  // The client's hello, then half a server hello.
                  if (!h.wait_for("\x16\x03", 30)) return false;
                  return h.send(std::string("\x16\x03\x03\x00\x50\x02\x00\x00\x4c\x03\x03", 11));

@@ -2,8 +2,8 @@
 #include "tests/robustness/hostile_host.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -252,8 +252,8 @@ bool crashed(int status) {
 }
 
 bool log_in(HostLink& host) {
-  return host.send("hostile login: ") && host.wait_for("bench\r", 60) &&
-         host.send("Password: ") && host.wait_for("secret\r", 30) &&
+  return host.send("hostile login: ") && host.wait_for("bench\r", 60) && host.send("Password: ") &&
+         host.wait_for("secret\r", 30) &&
          // A first escape sequence (cursor home) ends the login dialogue.
          host.send("\r\n\x1b{");
 }
@@ -303,7 +303,8 @@ Outcome run_attack(const Attack& attack, Mode mode, const RunOptions& options) {
   }
   {
     vestra::registry::Registry reg(vestra::registry::Locations::single(dir));
-    const int interface_code = attack.tls ? veslink::INTERFACE_SSL_TELNET : veslink::INTERFACE_TELNET;
+    const int interface_code =
+        attack.tls ? veslink::INTERFACE_SSL_TELNET : veslink::INTERFACE_TELNET;
     if (!veslink::save_stored_login({"bench", "secret", ""}, "127.0.0.1:" + std::to_string(port),
                                     interface_code, reg)) {
       ::close(listener);
@@ -335,7 +336,8 @@ Outcome run_attack(const Attack& attack, Mode mode, const RunOptions& options) {
             read_watchdog(watchdog, out);
             out.ending = out.boxes.empty() ? Ending::Timeout : Ending::MessageShown;
           }
-        } else if (host.send("\x1b ") && host.wait_for_any({kPlainAnswer, kEnhancedAnswer}, options.answer_seconds)) {
+        } else if (host.send("\x1b ") &&
+                   host.wait_for_any({kPlainAnswer, kEnhancedAnswer}, options.answer_seconds)) {
           out.ending = Ending::Answered;
         } else if (client.ended()) {
           out.ending = crashed(client.status()) ? Ending::Crash : Ending::ClosedCleanly;
@@ -344,7 +346,8 @@ Outcome run_attack(const Attack& attack, Mode mode, const RunOptions& options) {
         }
         out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const std::string received = host.received();
-        out.last_received = received.substr(received.size() - std::min<std::size_t>(received.size(), 80));
+        out.last_received =
+            received.substr(received.size() - std::min<std::size_t>(received.size(), 80));
         // The session's end: the host goes away and the client should follow
         // (a crash on the way out counts as well).
         host.close();

@@ -62,9 +62,9 @@ struct Attack {
 // The sizes of the attacks: the figures for the benchmark, smaller
 // ones for the test that still go past every limit.
 struct Sizes {
-  std::size_t flood = std::size_t{1} << 30;       // bytes without a line end
-  std::size_t big = std::size_t{100} << 20;       // one command's parameter
-  std::size_t random = std::size_t{50} << 20;     // random bytes
+  std::size_t flood = std::size_t{1} << 30;    // bytes without a line end
+  std::size_t big = std::size_t{100} << 20;    // one command's parameter
+  std::size_t random = std::size_t{50} << 20;  // random bytes
   int windows = 100000;
   int fields = 100000;
   std::uint32_t grid_rows = 10000000;
@@ -75,8 +75,8 @@ struct Sizes {
 std::vector<Attack> all_attacks(const Sizes& sizes);
 
 struct Outcome {
-  long peak_rss_kb = 0;       // VmHWM
-  long worst_stall_ms = -1;   // -1: the client wrote no watchdog file
+  long peak_rss_kb = 0;      // VmHWM
+  long worst_stall_ms = -1;  // -1: the client wrote no watchdog file
   Ending ending = Ending::Failed;
   std::vector<std::string> boxes;  // "caption: text" of each box shown
   int exit_status = -1;            // as waitpid gives it, -1 while running

@@ -32,9 +32,9 @@ std::ostream& operator<<(std::ostream& os, const Case& c) {
 }
 
 const std::vector<Attack>& attacks() {
-  static const std::vector<Attack> all = all_attacks(Sizes{
-      std::size_t{16} << 20, std::size_t{12} << 20, std::size_t{8} << 20, 20000, 20000, 10000000,
-      4});
+  static const std::vector<Attack> all =
+      all_attacks(Sizes{std::size_t{16} << 20, std::size_t{12} << 20, std::size_t{8} << 20, 20000,
+                        20000, 10000000, 4});
   return all;
 }
 
@@ -77,24 +77,23 @@ TEST_P(HostileHostTest, EndsSoundlyWithinTheMemoryBound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Attacks, HostileHostTest,
-    testing::Values(
-        Case{"text without a line end", Mode::Terminal, kAnswered, ""},
-        Case{"text without a line end", Mode::Gui, kAnswered, ""},
-        Case{"one sequence, long parameters", Mode::Gui, kAnswered, ""},
-        Case{"window title", Mode::Gui, kAnswered, "longer than 4 MB"},
-        Case{"status text", Mode::Gui, kAnswered, "longer than 4 MB"},
-        Case{"Base64 field contents", Mode::Gui, kAnswered, "longer than 4 MB"},
-        Case{"IAC before every byte", Mode::Terminal, kAnswered, ""},
-        Case{"many windows", Mode::Gui, kAnswered, "250 windows"},
-        Case{"many push buttons", Mode::Gui, kAnswered, "10,000 fields"},
-        Case{"data grid rows", Mode::Gui, kAnswered, ""},
-        Case{"file transfer pieces", Mode::Gui, kAnswered, ""},
-        Case{"one byte a second", Mode::Gui, kAnswered, ""},
-        Case{"close mid-sequence", Mode::Gui, kClosed, ""},
-        Case{"close mid-sequence", Mode::Terminal, kClosed, ""},
-        Case{"close mid input wait", Mode::Gui, kClosed, ""},
-        Case{"close mid file transfer", Mode::Gui, kClosed, ""},
-        Case{"close mid TLS handshake", Mode::Terminal, kClosed, ""}),
+    testing::Values(Case{"text without a line end", Mode::Terminal, kAnswered, ""},
+                    Case{"text without a line end", Mode::Gui, kAnswered, ""},
+                    Case{"one sequence, long parameters", Mode::Gui, kAnswered, ""},
+                    Case{"window title", Mode::Gui, kAnswered, "longer than 4 MB"},
+                    Case{"status text", Mode::Gui, kAnswered, "longer than 4 MB"},
+                    Case{"Base64 field contents", Mode::Gui, kAnswered, "longer than 4 MB"},
+                    Case{"IAC before every byte", Mode::Terminal, kAnswered, ""},
+                    Case{"many windows", Mode::Gui, kAnswered, "250 windows"},
+                    Case{"many push buttons", Mode::Gui, kAnswered, "10,000 fields"},
+                    Case{"data grid rows", Mode::Gui, kAnswered, ""},
+                    Case{"file transfer pieces", Mode::Gui, kAnswered, ""},
+                    Case{"one byte a second", Mode::Gui, kAnswered, ""},
+                    Case{"close mid-sequence", Mode::Gui, kClosed, ""},
+                    Case{"close mid-sequence", Mode::Terminal, kClosed, ""},
+                    Case{"close mid input wait", Mode::Gui, kClosed, ""},
+                    Case{"close mid file transfer", Mode::Gui, kClosed, ""},
+                    Case{"close mid TLS handshake", Mode::Terminal, kClosed, ""}),
     [](const testing::TestParamInfo<Case>& info) {
       std::string name;
       for (const char* p = info.param.attack; *p; ++p)

@@ -35,8 +35,8 @@ TEST(HostLimits, WindowsBeyondTheLimitAreNotMadeAndTheUserIsToldOnce) {
 
   // A window closed makes room for one more, without another message (the
   // newest: the first one is the parent of all the others).
-  h.feed(ESC "mdw" + std::to_string(10 + kMaxWindows) + "I\r" ESC "mcw5000I20W5H;Again\r" ESC
-         "mcw5001I20W5H;Not\r");
+  h.feed(ESC "mdw" + std::to_string(10 + kMaxWindows) +
+         "I\r" ESC "mcw5000I20W5H;Again\r" ESC "mcw5001I20W5H;Not\r");
   EXPECT_TRUE(h.window(5000));
   EXPECT_FALSE(h.window(5001));
   EXPECT_EQ(h.model.window_count(), kMaxWindows);
@@ -52,9 +52,13 @@ TEST(HostLimits, OversizedTextsAreCutAndTheStreamReadsOn) {
   };
   const Case cases[] = {
       {"a long title", ESC "mcw11I20W5H;", 5000, {HostLimit::WindowTitle}},
-      {"a title past the command text limit", ESC "mcw11I20W5H;", kMaxCommandString + 100,
+      {"a title past the command text limit",
+       ESC "mcw11I20W5H;",
+       kMaxCommandString + 100,
        {HostLimit::WindowTitle, HostLimit::CommandString}},
-      {"a status text past the command text limit", ESC "mns7F;", kMaxCommandString + 100,
+      {"a status text past the command text limit",
+       ESC "mns7F;",
+       kMaxCommandString + 100,
        {HostLimit::CommandString}},
   };
   for (const Case& c : cases) {
@@ -107,7 +111,8 @@ TEST(HostLimits, FieldsOfAllWindowsTogetherStopAtTheirLimit) {
     stream += window_command(w);
     for (std::size_t i = 0; i < kMaxFieldsPerWindow && w * kMaxFieldsPerWindow + i <= kMaxFields;
          ++i)
-      stream += ESC "mcf" + std::to_string(11 + w) + "P" + std::to_string(100 + i) + "I3T6W1X1Y;B\r";
+      stream +=
+          ESC "mcf" + std::to_string(11 + w) + "P" + std::to_string(100 + i) + "I3T6W1X1Y;B\r";
   }
   h.feed(stream);
   EXPECT_EQ(h.model.field_count(), kMaxFields);
