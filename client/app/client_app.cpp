@@ -798,6 +798,9 @@ void ClientApp::wire_interpreter() {
     if (connection_ && connection_->connected()) connection_->close_connection();
     exit_process(1);
   };
+  ui.later = [](std::function<void()> call) {
+    QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+  };
   screen_commands::install(in.routes, model);
   services_ = std::make_unique<LocalServices>(reg_);
   services_->utility_base_directory = state_.utility_base_directory;

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "client/app/client_app.h"
+#include "client/app/stall_watchdog.h"
 #include "platform/messages/qt_message_box.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   // path, as the start-up rules expect it (the directory matters).
   std::vector<std::string> words(argv, argv + argc);
   words[0] = QCoreApplication::applicationFilePath().toStdString();
+  veslink::StallWatchdog watchdog;
   veslink::ClientApp client(vestra::registry::Registry::process(), words);
   if (!client.init_instance()) return 1;
   return app.exec();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/protocol/handlers.h"
+#include "client/protocol/host_limits.h"
 #include "client/protocol/interpreter.h"
 #include "client/settings/client_texts.h"
 
@@ -102,8 +103,10 @@ void run_gui_command(Interpreter& in) {
 void gui_param_hook(Interpreter& in, std::uint8_t b) {
   if (!feed_param_byte(in.params, in.message_buffer, b)) return;
   in.byte_hook = nullptr;
+  const bool cut = in.message_buffer.dropped();
   try {
     run_gui_command(in);
+    if (cut) report_host_limit(in, HostLimit::CommandString);
   } catch (const std::bad_alloc&) {
     // The command is dropped. Without its program record the host and the
     // client no longer agree on anything: that one ends the client.

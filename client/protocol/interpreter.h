@@ -96,6 +96,7 @@ class Interpreter {
   std::uint8_t alternate_set[2] = {0, 0};  // remembered by ESC cB and ESC cC
   bool screen_touched = false;             // refresh at the end of the block
   bool out_of_memory_shown = false;
+  std::uint32_t host_limits_shown = 0;  // one bit per HostLimit already reported
 
   // A byte to the host, through the trace when it is on.
   bool send_to_host(std::uint8_t byte);

@@ -61,6 +61,10 @@ struct InterpreterUi {
   // A condition the client cannot run on (the message was shown): close the
   // connection and end the program.
   std::function<void()> fatal;
+  // Runs the call from the event loop, after the host data being read: a
+  // notice shown there lets the stream go on flowing while it is up. Unset,
+  // the call runs at once.
+  std::function<void(std::function<void()>)> later;
   // The login dialogue, while one can be open; none in tests of the
   // protocol alone.
   LoginWatch* login = nullptr;

@@ -1,6 +1,7 @@
 // Growth of the shared message buffer.
 #include "client/protocol/message_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -15,16 +16,23 @@ bool MessageBuffer::allocate() {
     return false;
   }
   length_ = 0;
+  dropped_ = false;
   return true;
 }
 
 bool MessageBuffer::append(char byte) {
+  if (length_ >= kMaxLength) {
+    dropped_ = true;
+    return false;
+  }
   if (bytes_.size() - length_ < 2 + 1) {
     try {
       bytes_.resize(bytes_.size() + kStep, '\0');
     } catch (const std::bad_alloc&) {
+      dropped_ = true;
       return false;
     } catch (const std::length_error&) {
+      dropped_ = true;
       return false;
     }
   }
@@ -33,6 +41,13 @@ bool MessageBuffer::append(char byte) {
 }
 
 bool MessageBuffer::append_run(const char* bytes, std::size_t count) {
+  if (count > kMaxLength - std::min(length_, kMaxLength)) {
+    // Those that fit below the limit are kept, the rest dropped.
+    const std::size_t fits = kMaxLength - std::min(length_, kMaxLength);
+    if (fits > 0) append_run(bytes, fits);
+    dropped_ = true;
+    return false;
+  }
   // Appending them one by one grows until the last leaves two bytes free.
   std::size_t size = bytes_.size();
   while (size - length_ < count + 2)

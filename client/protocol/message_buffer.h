@@ -7,17 +7,28 @@
 #include <string_view>
 #include <vector>
 
+#include "client/protocol/host_limits.h"
+
 namespace veslink {
 
 class MessageBuffer {
  public:
   static constexpr std::size_t kStep = 1024;
+  // The text never grows past this (the string of one command); bytes
+  // beyond are dropped as when memory runs out.
+  static constexpr std::size_t kMaxLength = kMaxCommandString;
+  // The most the buffer itself takes: the text, its two free bytes, rounded
+  // up to the step.
+  static constexpr std::size_t kLimit = (kMaxLength + 2 + kStep - 1) / kStep * kStep;
 
   // Allocates the first 1024 bytes; false when memory cannot be had.
   bool allocate();
   bool allocated() const { return !bytes_.empty(); }
 
-  void clear() { length_ = 0; }
+  void clear() {
+    length_ = 0;
+    dropped_ = false;
+  }
   // Appends one byte, growing first when fewer than 2 bytes would stay free;
   // false when the buffer cannot grow (the byte is dropped).
   bool append(char byte);
@@ -31,6 +42,10 @@ class MessageBuffer {
   // Cuts the text to `length` bytes (after an in-place decode).
   void truncate(std::size_t length);
 
+  // Some byte since the last clear() was dropped because the buffer could
+  // not grow.
+  bool dropped() const { return dropped_; }
+
   std::size_t size() const { return length_; }
   std::size_t capacity() const { return bytes_.size(); }
   std::string_view view() const { return {bytes_.data(), length_}; }
@@ -39,6 +54,7 @@ class MessageBuffer {
  private:
   std::vector<char> bytes_;
   std::size_t length_ = 0;
+  bool dropped_ = false;
 };
 
 }  // namespace veslink

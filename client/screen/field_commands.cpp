@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/protocol/host_limits.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/cell_colour.h"
 #include "client/screen/field_flags.h"
@@ -194,6 +195,14 @@ void FieldLayer::create_field(const GuiCall& call) {
     field->colour = colour;
     field->background = background;
   } else {
+    if (w->fields.size() >= kMaxFieldsPerWindow) {
+      report_host_limit(in(), HostLimit::FieldsPerWindow);
+      return;
+    }
+    if (model_.field_count() >= kMaxFields) {
+      report_host_limit(in(), HostLimit::Fields);
+      return;
+    }
     auto owned = std::make_unique<ScreenField>();
     field = owned.get();
     field->window = w;

@@ -108,7 +108,17 @@ bool QtScreenUi::create_native(ScreenWindow& w) {
     frame->setWindowIcon(window_icon(w.flags & wf::kSecondIcon));
     frame->setWindowTitle(QString::fromLocal8Bit(w.title.c_str()));
     frame->user_resized = [this](VestraMDIWin& f, QSize size) { user_resized(f, size); };
+    // The work area would look for a free place for the new window among
+    // every placed one, at a cost that grows faster than the square of the
+    // window count; the window's place comes from its cells right after, so
+    // the others are hidden from that search for the moment.
+    QList<QMdiSubWindow*> placed = area_.subWindowList();
+    placed.removeIf([](QMdiSubWindow* s) { return !s->testAttribute(Qt::WA_Moved); });
+    for (QMdiSubWindow* s : placed)
+      s->setAttribute(Qt::WA_Moved, false);
     area_.addSubWindow(frame, flags);
+    for (QMdiSubWindow* s : placed)
+      s->setAttribute(Qt::WA_Moved, true);
     frame->hide();
     native->frame = frame;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "client/protocol/host_limits.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/field_layer.h"
 #include "client/screen/help_files.h"
@@ -145,7 +146,20 @@ ScreenWindow& ScreenModel::add_window(HostProgram& program, ScreenWindow* parent
   w.parent = parent ? parent : root_.get();
   w.parent->children.push_back(&w);
   program.windows.insert(program.windows.begin(), std::move(window));
+  ++windows_;
   return w;
+}
+
+std::size_t ScreenModel::field_count() {
+  std::size_t n = 0;
+  for (const auto& record : in_.programs.programs()) {
+    HostProgram* p = host(record.get());
+    if (!p) continue;
+    if (p->base_window) n += p->base_window->fields.size();
+    for (const auto& w : p->windows)
+      n += w->fields.size();
+  }
+  return n;
 }
 
 ScreenWindow& ScreenModel::add_base_window(HostProgram& program) {
@@ -175,7 +189,10 @@ bool ScreenModel::ensure_native(ScreenWindow& w) {
 }
 
 bool ScreenModel::show_window(ScreenWindow& w, std::optional<std::string_view> title) {
-  if (title) w.title = std::string(*title);
+  if (title) {
+    w.title = std::string(title->substr(0, kMaxWindowTitle));
+    if (title->size() > kMaxWindowTitle) report_host_limit(in_, HostLimit::WindowTitle);
+  }
   if (w.has_native()) {
     if (title) ui_->set_native_title(w);
     return true;
@@ -292,7 +309,10 @@ void ScreenModel::unlink(ScreenWindow& w) {
   }
   auto it = std::find_if(p->windows.begin(), p->windows.end(),
                          [&w](const auto& q) { return q.get() == &w; });
-  if (it != p->windows.end()) p->windows.erase(it);
+  if (it != p->windows.end()) {
+    --windows_;
+    p->windows.erase(it);
+  }
 }
 
 void ScreenModel::change_window_flags(ScreenWindow& w, std::uint32_t bits, bool set) {

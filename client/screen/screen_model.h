@@ -124,6 +124,10 @@ class ScreenModel {
                            std::unique_ptr<ScreenWindow> window);
   // The base window of a level 0 or 1 program: one row of 80 cells at row 22.
   ScreenWindow& add_base_window(HostProgram& program);
+  // Windows numbered 10 and above over all programs, and the fields of all
+  // windows: what the host limits count.
+  std::size_t window_count() const { return windows_; }
+  std::size_t field_count();
 
   // Creates the native window on first use (hidden), and shows it unless it
   // is hidden; an existing native window only takes the title. False when
@@ -218,6 +222,7 @@ class ScreenModel {
   ScreenWindow* last_input_window_ = nullptr;
   int visible_windows_ = 0;
   int full_screen_windows_ = 0;
+  std::size_t windows_ = 0;
   std::optional<std::string> help_directory_;
   std::vector<ScreenWindow*> hidden_for_pane_;  // visible before hide_all_windows
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/protocol/host_limits.h"
 #include "client/protocol/interpreter.h"
 #include "client/screen/cell_colour.h"
 #include "client/screen/field_layer.h"
@@ -88,6 +89,10 @@ void create_window(ScreenModel& m, const GuiCall& call) {
   const CommandParams& p = call.params;
   HostProgram* program = m.current_program();
   if (p.I < 10 || !program) return;
+  if (m.window_count() >= kMaxWindows) {
+    report_host_limit(call.interpreter, HostLimit::Windows);
+    return;
+  }
   ScreenWindow* parent = m.choose_parent(*program, p.P);
 
   auto window = std::make_unique<ScreenWindow>();

@@ -16,9 +16,15 @@ Responder& box_display() {
   static Responder display;
   return display;
 }
+
+std::function<void(const Request&)>& box_observer() {
+  static std::function<void(const Request&)> observer;
+  return observer;
+}
 }  // namespace
 
 Answer show_message(const Request& request) {
+  if (const auto& observe = box_observer()) observe(request);
   if (const Responder& r = current_responder()) return r(request);
   if (const Responder& d = box_display()) return d(request);
   std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
@@ -40,6 +46,10 @@ Responder set_responder(Responder responder) {
 
 void set_box_display(Responder display) {
   box_display() = std::move(display);
+}
+
+void set_box_observer(std::function<void(const Request&)> observer) {
+  box_observer() = std::move(observer);
 }
 
 Answer dismiss_answer(Buttons buttons) {

@@ -43,6 +43,10 @@ Responder set_responder(Responder responder);
 // a command-line tool needs.
 void set_box_display(Responder display);
 
+// Told of every box before it is shown or answered (a diagnostic log); an
+// empty observer stops it.
+void set_box_observer(std::function<void(const Request&)> observer);
+
 // The answer a box gets when it is closed without a choice (Escape, close box).
 Answer dismiss_answer(Buttons buttons);
 

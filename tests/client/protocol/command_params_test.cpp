@@ -4,6 +4,7 @@
 // the same parameters and string as the bytes one at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -111,6 +112,44 @@ TEST(CommandParams, RunsLeaveWhatSingleBytesLeave) {
     for (std::size_t cut = 0; cut <= input.size(); ++cut)
       EXPECT_EQ(by_runs(input, cut), expected) << "cut at " << cut;
   }
+}
+
+TEST(CommandParams, StringsStopGrowingAtTheCommandTextLimit) {
+  // Byte by byte, as one run, and as runs that cross the limit: the same
+  // bytes are kept, the rest dropped up to the carriage return, and the
+  // next command's string starts clean.
+  const std::size_t size = kMaxCommandString + 3 * MessageBuffer::kStep;
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i)
+    text[i] = static_cast<char>('a' + i % 26);
+  std::string kept[3];
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    MessageBuffer buffer;
+    ASSERT_TRUE(buffer.allocate());
+    CommandParams p;
+    feed_param_byte(p, buffer, ';');
+    if (way == 0) {
+      for (char c : text)
+        feed_param_byte(p, buffer, static_cast<std::uint8_t>(c));
+    } else {
+      const std::size_t run = way == 1 ? size : 100000;
+      for (std::size_t at = 0; at < size; at += run)
+        buffer.append_run(text.data() + at, std::min(run, size - at));
+    }
+    EXPECT_TRUE(buffer.dropped());
+    ASSERT_TRUE(feed_param_byte(p, buffer, '\r'));
+    EXPECT_LE(buffer.capacity(), MessageBuffer::kLimit);
+    EXPECT_EQ(static_cast<std::size_t>(p.string_length), kMaxCommandString);
+    kept[way] = std::string(*command_string(p, buffer));
+    EXPECT_EQ(kept[way], text.substr(0, kept[way].size()));
+
+    p = parse(";next\r", buffer);
+    EXPECT_FALSE(buffer.dropped());
+    EXPECT_EQ(command_string(p, buffer), "next");
+  }
+  EXPECT_EQ(kept[0], kept[1]);
+  EXPECT_EQ(kept[0], kept[2]);
 }
 
 }  // namespace
