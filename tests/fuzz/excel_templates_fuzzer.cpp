@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& item : *items)
       semicolon = semicolon || item.find(';') != std::string::npos;
     for (std::size_t v = 0; v < values.size(); ++v)
-      if (values[v].size() > kListValueMax && values[v].find(';') != std::string::npos)
+      if (!semicolon && values[v].size() > kListValueMax &&
+          values[v].find(';') != std::string::npos)
         broken("a value of several items passes the limit");
     if (!semicolon && unpack_list(values) != without_empty(*items)) broken("lists do not unpack");
   }
