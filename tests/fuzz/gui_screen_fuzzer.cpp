@@ -33,6 +33,7 @@ using namespace veslink;
 }
 
 constexpr std::size_t kKeep = 1 << 20;  // bounds on what a run collects
+int boxes = 0;                          // message boxes shown in this run
 
 // Native windows only need a non-null handle; the rest keeps the defaults.
 class NoDisplay : public ScreenUi {
@@ -95,6 +96,7 @@ struct Outcome {
 };
 
 Outcome run(const std::uint8_t* data, std::size_t size, std::size_t split, std::uint8_t options) {
+  boxes = 0;
   CharScreen screen;
   FunctionKeys keys;
   Interpreter in(screen, keys);
@@ -149,8 +151,11 @@ Outcome run(const std::uint8_t* data, std::size_t size, std::size_t split, std::
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The user dismisses every other box and answers Yes to the rest: a box
+  // that must be answered is shown again until it is.
   vestra::messages::set_responder([](const vestra::messages::Request& r) {
-    return vestra::messages::dismiss_answer(r.buttons);
+    return ++boxes % 2 ? vestra::messages::dismiss_answer(r.buttons)
+                       : vestra::messages::Answer::Yes;
   });
   return 0;
 }
