@@ -95,6 +95,17 @@ TEST(FieldCreation, SizePercentagesBeyondAnyFontAreBounded) {
   }
 }
 
+// A scrolling area that carries the row flag lies in its own cells: it is
+// shown as it is, not first as its own area without end.
+TEST(FieldCreation, AnAreaMarkedAsARowIsShownOnce) {
+  FieldHarness h;
+  h.feed(ESC "mcf10P30I5T20W1X1Y5H8192F\r" ESC "mcf10P31I5T20W1X1Y5H8192F\r");
+  ASSERT_TRUE(h.field(30));
+  ASSERT_TRUE(h.field(31));
+  EXPECT_TRUE(h.field(30)->extra.displayed);
+  EXPECT_TRUE(h.field(31)->extra.displayed);
+}
+
 TEST(FieldCreation, AnAnchoredFieldHangsFromX) {
   struct Case {
     const char* name;
