@@ -375,11 +375,14 @@ void EscapeTable::build_transitions() {
         if (slot == 0) slot = static_cast<std::int16_t>(-static_cast<int>(i) - 1);
         break;
       }
-      if (slot == 0) {
-        slot = static_cast<std::int16_t>(states++);
+      int next = slot;
+      if (next == 0) {
+        next = states++;
+        slot = static_cast<std::int16_t>(next);
+        // Growing the table moves it: `slot` is not read after this.
         transitions_.resize(static_cast<std::size_t>(states) * 256, 0);
       }
-      state = slot;
+      state = next;
     }
   }
 }

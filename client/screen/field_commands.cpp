@@ -16,6 +16,7 @@ namespace ft = field_type;
 
 namespace {
 constexpr double kTolerance = 0.000001;
+constexpr int kSizePercentMax = 1000;
 
 bool near(double a, double b) {
   return std::fabs(a - b) < kTolerance;
@@ -119,6 +120,11 @@ void FieldLayer::create_field(const GuiCall& call) {
     percent = 0;
     flags &= ~ff::kAnchored;
   }
+  // The size percentage scales the field's cells and font: one no font can
+  // have (below 1, or past ten times the normal size) would overflow the
+  // pixel sums; a larger one is taken as the largest.
+  if (percent < 1) percent = 0;
+  if (percent > kSizePercentMax) percent = kSizePercentMax;
   if (percent == 100) percent = 0;
   const std::uint16_t colour = own_or_none(p.C), background = own_or_none(p.B);
 

@@ -104,8 +104,13 @@ void FieldLayer::show(ScreenField& f) {
     return;
   }
   if (f.flags & ff::kRow) {
-    // A row lives inside its area, which must have its rectangle first.
-    if (ScreenField* area = area_of_row_field(w, f); area && !area->extra.displayed) show(*area);
+    // A row lives inside its area, which must have its rectangle first. An
+    // area marked as a row itself is laid out as it is: it may lie in its
+    // own cells or in another such area's, and showing those first would
+    // never end.
+    if (ScreenField* area = area_of_row_field(w, f);
+        area && area != &f && !(area->flags & ff::kRow) && !area->extra.displayed)
+      show(*area);
   }
   lay_out(w, f);
   if (f.type == ft::kEdit || f.type == ft::kPrompt) fit_contents(f, ui_->measure());

@@ -101,9 +101,8 @@ Outcome run(const std::uint8_t* data, std::size_t size, std::size_t split) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vestra::messages::set_responder([](const vestra::messages::Request&) {
-    return vestra::messages::Answer::Yes;
-  });
+  vestra::messages::set_responder(
+      [](const vestra::messages::Request&) { return vestra::messages::Answer::Yes; });
   return 0;
 }
 
@@ -116,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.replies != parts.replies) broken("replies depend on the split");
   if (whole.printed != parts.printed) broken("print data depends on the split");
   if (whole.cells != parts.cells) broken("pages depend on the split");
-  if (whole.cursors != parts.cursors || whole.page != parts.page) broken("cursor depends on the split");
+  if (whole.cursors != parts.cursors || whole.page != parts.page)
+    broken("cursor depends on the split");
   if (whole.gui != parts.gui) broken("GUI mode depends on the split");
   return 0;
 }

@@ -100,6 +100,33 @@ TEST(EscapeTable, ThirtyThirdLeadByteIsRefused) {
   EXPECT_EQ(table.leads().size(), 32u);
 }
 
+// Each new state grows the transition table, which moves it. Sequences that
+// start with the lowest bytes have their first slot at the front of the old
+// table, where the allocator writes its own bookkeeping once the block is
+// freed: a slot read after the move sends the sequence into a wrong state.
+TEST(EscapeTable, TransitionsSurviveTheTableGrowing) {
+  std::vector<std::string> texts;
+  for (int lead = 0; lead < 8; ++lead)
+    for (const char* rest : {"a", "bc", "bde", "fghijklmn"})
+      texts.push_back(std::string(1, static_cast<char>(lead)) + rest);
+  std::vector<EscapeEntry> entries;
+  for (const std::string& t : texts)
+    entries.push_back(EscapeEntry{t});
+  EscapeTable table;
+  std::string error;
+  ASSERT_TRUE(table.build(entries, error)) << error;
+  for (std::size_t i = 0; i < table.entries().size(); ++i) {
+    const std::string_view s = table.entries()[i].sequence;
+    int state = 0;
+    for (std::size_t n = 0; n + 1 < s.size(); ++n) {
+      state = table.step(state, static_cast<std::uint8_t>(s[n]));
+      ASSERT_GT(state, 0) << "sequence " << i << " lost at byte " << n;
+    }
+    EXPECT_EQ(table.step(state, static_cast<std::uint8_t>(s.back())), -static_cast<int>(i) - 1)
+        << "sequence " << i;
+  }
+}
+
 // Every sequence, fed byte by byte, goes on until its last byte and then
 // names exactly its own entry.
 TEST(EscapeMatcher, FindsEveryEntryAtItsLastByte) {

@@ -72,6 +72,40 @@ TEST(FieldCreation, TheHostsValuesWithTheirDefaultsAndCaps) {
   EXPECT_EQ(h.replies(), "") << "creation answers nothing";
 }
 
+// A size percentage scales the field's cells and font; one beyond any font
+// (or below 1) must not overflow the pixel sums of its layout.
+TEST(FieldCreation, SizePercentagesBeyondAnyFontAreBounded) {
+  struct Case {
+    const char* s;
+    int kept;
+  };
+  // Ten times the normal size at most; what reads as negative is none.
+  const Case cases[] = {
+      {"150", 150},      {"1000", 1000},    {"1001", 1000},    {"999999999", 1000},
+      {"4294967295", 0}, {"2147483648", 0}, {"3100000000", 0}, {"1", 1},
+  };
+  for (const Case& c : cases) {
+    FieldHarness h;
+    h.feed(std::string(ESC "mcf10P20I2T10W2X3Y") + c.s + "S;Name\r");
+    ScreenField* f = h.field(20);
+    ASSERT_TRUE(f) << c.s;
+    EXPECT_EQ(f->size_percent, c.kept) << c.s;
+    EXPECT_GE(f->pixels.width, 0) << c.s;
+    EXPECT_LE(f->pixels.width, 10 * 10 * h.fields.metrics().cell_width + 100) << c.s;
+  }
+}
+
+// A scrolling area that carries the row flag lies in its own cells: it is
+// shown as it is, not first as its own area without end.
+TEST(FieldCreation, AnAreaMarkedAsARowIsShownOnce) {
+  FieldHarness h;
+  h.feed(ESC "mcf10P30I5T20W1X1Y5H8192F\r" ESC "mcf10P31I5T20W1X1Y5H8192F\r");
+  ASSERT_TRUE(h.field(30));
+  ASSERT_TRUE(h.field(31));
+  EXPECT_TRUE(h.field(30)->extra.displayed);
+  EXPECT_TRUE(h.field(31)->extra.displayed);
+}
+
 TEST(FieldCreation, AnAnchoredFieldHangsFromX) {
   struct Case {
     const char* name;
