@@ -103,7 +103,12 @@ TEST_F(GeneralDialogTest, AnUnwritableRegistryKeepsTheDialogOpen) {
   fill_and_confirm(d, "30", "2");
   EXPECT_TRUE(d.isVisible());
   EXPECT_EQ(settings.login_timeout, 30) << "the values hold for this run";
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Can't create/open settings registry key"});
+  // The message leads with its own words, then names the hive's file and why.
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  const std::string text = boxes.texts().front();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Can't create/open settings registry key");
+  EXPECT_NE(text.find("HKEY_CURRENT_USER.db"), std::string::npos) << text;
+  EXPECT_NE(text.find("read-only"), std::string::npos) << text;
 }
 
 }  // namespace
