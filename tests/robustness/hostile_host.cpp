@@ -1,9 +1,7 @@
 // The hostile host's run of one attack against the real client.
 #include "tests/robustness/hostile_host.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -14,18 +12,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 #include "client/connection/stored_login.h"
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
+#include "tests/support/loopback.h"
 
 namespace vestra::robustness {
 
@@ -38,21 +35,6 @@ constexpr rlim_t kAddressSpaceLimit = rlim_t{6} << 30;
 constexpr std::string_view kPlainAnswer = "60\r";
 constexpr std::string_view kEnhancedAnswer = "P6.5\r";
 
-int listen_loopback(int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::listen(fd, 1) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
-    if (fd >= 0) ::close(fd);
-    return -1;
-  }
-  port = ntohs(a.sin_port);
-  return fd;
-}
-
 // Waits for the client's connection, giving up after `seconds`.
 int accept_within(int listener, int seconds) {
   timeval tv{seconds, 0};
@@ -63,83 +45,26 @@ int accept_within(int listener, int seconds) {
 class Host : public HostLink {
  public:
   Host(int fd, std::string scratch, int send_stall_seconds)
-      : fd_(fd), scratch_(std::move(scratch)), reader_([this] { read_loop(); }) {
+      : answers_(fd), scratch_(std::move(scratch)) {
     timeval tv{send_stall_seconds, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-  }
-  ~Host() override {
-    close();
-    reader_.join();
-    ::close(fd_);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   }
 
-  bool send(std::string_view bytes) override {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-      const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      sent += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
+  bool send(std::string_view bytes) override { return test::send_all(answers_.fd(), bytes); }
   bool wait_for(std::string_view text, int seconds) override {
-    return wait_for_any({text}, seconds);
+    return answers_.wait_for(text, seconds);
   }
-
   // As wait_for, for the first of several texts.
   bool wait_for_any(std::initializer_list<std::string_view> texts, int seconds) {
-    std::unique_lock lock(mutex_);
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (true) {
-      for (std::string_view text : texts) {
-        const std::size_t at = received_.find(text, taken_);
-        if (at != std::string::npos) {
-          taken_ = at + text.size();
-          return true;
-        }
-      }
-      if (closed_ || cv_.wait_until(lock, deadline) == std::cv_status::timeout) return false;
-    }
+    return answers_.wait_for_any(texts, seconds);
   }
-
-  std::string received() override {
-    std::lock_guard lock(mutex_);
-    return received_;
-  }
-
-  void close() override {
-    if (!shut_.exchange(true)) ::shutdown(fd_, SHUT_RDWR);
-  }
-
+  std::string received() override { return answers_.received(); }
+  void close() override { answers_.shutdown(); }
   const std::string& scratch_dir() const override { return scratch_; }
 
  private:
-  void read_loop() {
-    char buffer[4096];
-    while (true) {
-      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-      std::lock_guard lock(mutex_);
-      if (n <= 0) {
-        closed_ = true;
-        cv_.notify_all();
-        return;
-      }
-      for (ssize_t i = 0; i < n; ++i)
-        if (buffer[i] != 0) received_ += buffer[i];
-      cv_.notify_all();
-    }
-  }
-
-  int fd_;
+  test::ClientAnswers answers_;
   std::string scratch_;
-  std::atomic<bool> shut_{false};
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::string received_;
-  std::size_t taken_ = 0;
-  bool closed_ = false;
-  std::thread reader_;
 };
 
 // The client process: started in a process group of its own, so that
@@ -296,7 +221,7 @@ Outcome run_attack(const Attack& attack, Mode mode, const RunOptions& options) {
   const std::string dir = dir_template;
   const std::string watchdog = dir + "/watchdog";
   int port = 0;
-  const int listener = listen_loopback(port);
+  const int listener = test::listen_loopback(port);
   if (listener < 0) {
     out.detail = "no loopback port";
     return out;

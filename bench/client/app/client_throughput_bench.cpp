@@ -25,25 +25,23 @@
 #include <dirent.h>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bench/client/loopback.h"
 #include "client/connection/stored_login.h"
 #include "client/settings/client_settings.h"
 #include "platform/registry/registry.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
-using vestra::bench::listen_loopback;
-using vestra::bench::send_all;
+using vestra::test::listen_loopback;
+using vestra::test::send_all;
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kIdentifyAnswer = "60\r";
@@ -79,60 +77,6 @@ std::string gui_stream(std::size_t size) {
   }
   return s;
 }
-
-// The host's side of the client's connection: everything the client sends
-// is collected by a thread, so the host can wait for an answer.
-class HostSide {
- public:
-  explicit HostSide(int fd) : fd_(fd), reader_([this] { read_loop(); }) {}
-  ~HostSide() {
-    ::shutdown(fd_, SHUT_RDWR);
-    reader_.join();
-    ::close(fd_);
-  }
-  int fd() const { return fd_; }
-
-  // Waits until `text` arrives after what earlier waits took; false on a
-  // closed connection or after `seconds`.
-  bool wait_for(const std::string& text, int seconds = 300) {
-    std::unique_lock lock(mutex_);
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (true) {
-      const std::size_t at = received_.find(text, taken_);
-      if (at != std::string::npos) {
-        taken_ = at + text.size();
-        return true;
-      }
-      if (closed_ || cv_.wait_until(lock, deadline) == std::cv_status::timeout) return false;
-    }
-  }
-
- private:
-  void read_loop() {
-    char buffer[4096];
-    while (true) {
-      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-      std::lock_guard lock(mutex_);
-      if (n <= 0) {
-        closed_ = true;
-        cv_.notify_all();
-        return;
-      }
-      // NULs after CR and the telnet negotiation do not matter here.
-      for (ssize_t i = 0; i < n; ++i)
-        if (buffer[i] != 0) received_ += buffer[i];
-      cv_.notify_all();
-    }
-  }
-
-  int fd_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::string received_;
-  std::size_t taken_ = 0;
-  bool closed_ = false;
-  std::thread reader_;
-};
 
 pid_t start_process(const std::vector<std::string>& argv) {
   const pid_t pid = ::fork();
@@ -224,7 +168,7 @@ bool run_session(const std::string& veslink, const std::string& stream, bool log
   ::close(listener);
   bool ok = fd >= 0;
   if (ok) {
-    HostSide host(fd);
+    vestra::test::ClientAnswers host(fd);
     const auto timed = [&](double& rate, double& cpu_rate) {
       const double cpu_start = cpu_seconds(client);
       const Clock::time_point start = Clock::now();

@@ -22,17 +22,17 @@
 #include <string>
 #include <thread>
 
-#include "bench/client/loopback.h"
 #include "client/connection/connection_manager.h"
 #include "client/connection/telnet_codes.h"
 #include "client/terminal/char_screen.h"
 #include "client/terminal/status_text.h"
 #include "platform/registry/registry.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
-using vestra::bench::listen_loopback;
-using vestra::bench::send_all;
+using vestra::test::listen_loopback;
+using vestra::test::send_all;
 
 using namespace veslink;
 using namespace veslink::telnet;
