@@ -289,7 +289,8 @@ TEST_F(ClientStartTest, TheBarsKeepTheirStateAcrossARestart) {
     auto app = start({});
     CMainFrame& frame = *app->main_frame();
     frame.first_show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    // A generous wait: on a loaded machine the first show can take seconds.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 20000));
     ASSERT_EQ(bars_of(*app)->toolbar()->isHidden(), !hide) << "as the last run left it";
     ASSERT_EQ(bars_of(*app)->status_bar()->isHidden(), !hide);
     for (Qt::Key item : {Qt::Key_T, Qt::Key_S}) {
