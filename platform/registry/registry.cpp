@@ -585,31 +585,8 @@ Result Registry::get_string(Hive hive, std::string_view key, std::string_view na
 
 Result Registry::set_value(Hive hive, std::string_view key, std::string_view name, ValueType type,
                            std::string_view data) {
-  if (type == ValueType::Dword && data.size() != 4)
-    return Result::failure("A REG_DWORD value must be 4 bytes long");
-  if (type != ValueType::Dword && data.find('\0') != std::string_view::npos)
-    return Result::failure("A string value cannot hold a NUL byte");
-  std::lock_guard lock(mutex_);
-  HiveDb* h = nullptr;
-  if (Result r = open(hive, Access::Write, h); !r.ok()) return r;
-  KeyPath kp = make_key_path(key);
-  const std::int64_t when = now_micros();
-  Transaction tx(h->db);
-  if (tx.begin(true) != SQLITE_OK) return h->fail_sqlite("cannot write");
-  if (ensure_key(h->db, kp, when) != SQLITE_OK) return h->fail_sqlite("cannot create the key");
-  Statement st(h->db,
-               "INSERT INTO reg_values(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-               "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
-  if (!st.prepared()) return h->fail_sqlite("cannot write the value");
-  st.bind(1, kp.folded);
-  st.bind(2, fold_name(name));
-  st.bind(3, name);
-  st.bind(4, static_cast<std::int64_t>(type));
-  st.bind(5, data);
-  if (st.step() != SQLITE_DONE) return h->fail_sqlite("cannot write the value");
-  if (touch_key(h->db, kp.folded, when) != SQLITE_OK || tx.commit() != SQLITE_OK)
-    return h->fail_sqlite("cannot write");
-  return Result::success();
+  return apply_changes(
+      hive, key, {Change{std::string(name), Value{std::string(name), type, std::string(data)}}});
 }
 
 Result Registry::apply_changes(Hive hive, std::string_view key,
