@@ -262,6 +262,11 @@ class DemoHostTest : public ::testing::Test {
   // Clicks the node in the main window; a menu's node (which opens the
   // menu) is then chosen with Enter, a leaf's click presses its button.
   void choose(const std::string& text) {
+    // A user clicks what is on the screen: on a loaded machine the host can
+    // wait for its menu before the main window has first been shown and laid
+    // out, and a click then would land where the tree is not yet.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(client.app->main_frame(), 20000));
+    QCoreApplication::processEvents();
     QTreeWidgetItem* item = tree_item(text);
     ASSERT_TRUE(item) << text;
     QTreeWidget* t = menu_tree();
