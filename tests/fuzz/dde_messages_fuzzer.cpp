@@ -15,16 +15,14 @@
 
 #include "client/services/dde_conversations.h"
 #include "platform/dde/dde_names.h"
+#include "tests/fuzz/fuzz_checks.h"
 #include "tools/vesxls/sink_book.h"
 
 namespace {
 
 using namespace veslink;
 
-[[noreturn]] void broken(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using vestra::fuzz::broken;
 
 bool name_char(char c, bool dash) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||

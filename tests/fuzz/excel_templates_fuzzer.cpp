@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "tests/fuzz/fuzz_checks.h"
 #include "tests/fuzz/fuzz_scratch.h"
 #include "viewer/excel/templates.h"
 
@@ -21,10 +22,7 @@ namespace {
 using namespace repscope::excel;
 namespace reg = vestra::registry;
 
-[[noreturn]] void broken(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using vestra::fuzz::broken;
 
 std::vector<std::string> split(std::string_view text, char at) {
   std::vector<std::string> out;

@@ -29,6 +29,7 @@
 #include "client/terminal/function_keys.h"
 #include "platform/messages/message_box.h"
 #include "platform/registry/registry.h"
+#include "tests/fuzz/fuzz_checks.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {
@@ -36,10 +37,7 @@ namespace {
 using namespace veslink;
 namespace reg = vestra::registry;
 
-[[noreturn]] void broken(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using vestra::fuzz::broken;
 
 class NoDisplay : public ScreenUi {
  public:
@@ -108,13 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string_view> texts;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = input.find('\0', start);
-    texts.push_back(input.substr(start, end == input.npos ? input.npos : end - start));
-    if (end == input.npos) break;
-    start = end + 1;
-  }
+  const std::vector<std::string_view> texts = vestra::fuzz::split_at_nul(input);
   check_parsers(texts[0]);
 
   reg::Registry& r = registry();

@@ -22,15 +22,13 @@
 #include "client/terminal/char_screen.h"
 #include "client/terminal/function_keys.h"
 #include "platform/messages/message_box.h"
+#include "tests/fuzz/fuzz_checks.h"
 
 namespace {
 
 using namespace veslink;
 
-[[noreturn]] void broken(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using vestra::fuzz::broken;
 
 constexpr std::size_t kKeep = 1 << 20;  // bounds on what a run collects
 int boxes = 0;                          // message boxes shown in this run

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "tests/fuzz/fuzz_checks.h"
 #include "tests/fuzz/fuzz_scratch.h"
 #include "tools/librepscope/report_pages.h"
 #include "viewer/feed/exchange_key.h"
@@ -24,10 +25,7 @@ namespace {
 
 namespace reg = vestra::registry;
 
-[[noreturn]] void broken(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using vestra::fuzz::broken;
 
 const char* const kValueNames[] = {"TOTALPAGE",   "ServerRequest", "ResponseFlag", "Response",
                                    "RequestFlag", "EndFlag",       "XmlDate",      "Request"};
@@ -37,13 +35,7 @@ void exchange(std::string_view input) {
   static_cast<void>(r.delete_key(reg::Hive::CurrentUser, repscope::feed::kExchangeRoot));
   // Texts split by NUL: the report's base name, then the values in order;
   // a second key, "old", takes the same date so the sweep has one to judge.
-  std::vector<std::string_view> texts;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = input.find('\0', start);
-    texts.push_back(input.substr(start, end == input.npos ? input.npos : end - start));
-    if (end == input.npos) break;
-    start = end + 1;
-  }
+  const std::vector<std::string_view> texts = vestra::fuzz::split_at_nul(input);
   const std::string path = repscope::feed::ExchangeKey::path_for(std::string(texts[0]));
   for (std::size_t i = 1; i < texts.size() && i <= std::size(kValueNames); ++i) {
     static_cast<void>(r.set_string(reg::Hive::CurrentUser, path, kValueNames[i - 1], texts[i]));

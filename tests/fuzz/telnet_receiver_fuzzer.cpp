@@ -12,16 +12,14 @@
 
 #include "client/connection/telnet_codes.h"
 #include "client/connection/telnet_engine.h"
+#include "tests/fuzz/fuzz_checks.h"
 
 namespace {
 
 using namespace veslink;
 using namespace veslink::telnet;
 
-[[noreturn]] void broken(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using vestra::fuzz::broken;
 
 struct Rng {
   std::uint32_t state;

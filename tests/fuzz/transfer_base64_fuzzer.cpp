@@ -19,16 +19,14 @@
 #include "client/protocol/base64.h"
 #include "client/protocol/replies.h"
 #include "client/services/transfer_files.h"
+#include "tests/fuzz/fuzz_checks.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {
 
 using namespace veslink;
 
-[[noreturn]] void broken(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using vestra::fuzz::broken;
 
 std::string decoded(std::string text) {
   text.resize(base64_decode_in_place(text.data(), text.size()));
