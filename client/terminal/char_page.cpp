@@ -3,7 +3,12 @@
 #include "client/terminal/char_page.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace veslink {
 
@@ -318,8 +323,24 @@ void CharPage::put_text(const std::uint8_t* text, std::size_t count) {
     }
     const std::size_t n = std::min(count, static_cast<std::size_t>(columns_ - 1 - cursor_column_));
     std::uint16_t* cell = row_at(cursor_row_).data() + cursor_column_;
-    for (std::size_t i = 0; i < n; ++i)
-      cell[i] = static_cast<std::uint16_t>(text[i] | attribute_);
+    // A local copy: the cells are 16-bit stores the compiler would otherwise
+    // have to assume may change the attribute, and reload it for each one.
+    const std::uint16_t attribute = attribute_;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Text arrives a line at a time: sixteen bytes widened to cells per step.
+    const __m128i high = _mm_set1_epi16(static_cast<short>(attribute));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i),
+                       _mm_or_si128(_mm_unpacklo_epi8(bytes, zero), high));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i + 8),
+                       _mm_or_si128(_mm_unpackhi_epi8(bytes, zero), high));
+    }
+#endif
+    for (; i < n; ++i)
+      cell[i] = static_cast<std::uint16_t>(text[i] | attribute);
     mark(cursor_row_, cursor_column_, cursor_column_ + static_cast<int>(n) - 1);
     cursor_column_ += static_cast<int>(n);
     text += n;
@@ -406,12 +427,23 @@ void CharPage::delete_line() {
 
 void CharPage::scroll_up() {
   if (run_row_ >= 0) --run_row_;
-  std::rotate(row_of_.begin(), row_of_.begin() + 1, row_of_.end());
+  const std::uint8_t top = row_of_[0];
+  std::memmove(row_of_.data(), row_of_.data() + 1, kRows - 1);
+  row_of_[kRows - 1] = top;
   blank_row(kRows - 1);
-  // Every row changed, from its first column to its last in use.
-  first_changed_.fill(0);
-  for (int& last : last_changed_)
-    last = std::max(last, columns_ - 1);
+  // Every row changed, from its first column to its last in use; a stream
+  // of lines scrolls once a line, so that is noted once, not per row.
+  scrolled_last_ = std::max(scrolled_last_, columns_ - 1);
+}
+
+void CharPage::blank_row(int row) {
+  static constexpr Row kBlankRow = [] {
+    Row r{};
+    for (std::uint16_t& c : r)
+      c = kBlank;
+    return r;
+  }();
+  row_at(row) = kBlankRow;
 }
 
 std::string CharPage::row_text(int row) const {
@@ -424,6 +456,12 @@ std::string CharPage::row_text(int row) const {
 
 CharPage::Changes CharPage::take_changes() {
   Changes changes{first_changed_, last_changed_, clear_on_refresh_};
+  if (scrolled_last_ >= 0) {
+    changes.first.fill(0);
+    for (int& last : changes.last)
+      last = std::max(last, scrolled_last_);
+    scrolled_last_ = -1;
+  }
   first_changed_.fill(-1);
   last_changed_.fill(-1);
   clear_on_refresh_ = false;
@@ -431,7 +469,7 @@ CharPage::Changes CharPage::take_changes() {
 }
 
 bool CharPage::has_changes() const {
-  if (clear_on_refresh_) return true;
+  if (clear_on_refresh_ || scrolled_last_ >= 0) return true;
   for (int f : first_changed_)
     if (f >= 0) return true;
   return false;

@@ -135,7 +135,7 @@ class CharPage {
   void mark_rows_from(int row);
   void line_feed(bool clear_rest);
   void store(std::uint16_t cell);
-  void blank_row(int row) { row_at(row).fill(kBlank); }
+  void blank_row(int row);
   using Row = std::array<std::uint16_t, kCapacity>;
   Row& row_at(int row) { return storage_[row_of_[row]]; }
   const Row& row_at(int row) const { return storage_[row_of_[row]]; }
@@ -158,6 +158,9 @@ class CharPage {
   bool run_closed_ = false;  // marked at a block's end; may still go on
   std::array<int, kRows> first_changed_{};
   std::array<int, kRows> last_changed_{};
+  // Since the last take_changes() the page scrolled: every row changed from
+  // its first column to this one at least; -1 when it did not scroll.
+  int scrolled_last_ = -1;
 };
 
 }  // namespace veslink

@@ -28,6 +28,9 @@ namespace veslink {
 
 namespace {
 
+// More changed rows than this are updated as one rectangle.
+constexpr int kRowsUpdatedApart = 3;
+
 // Cursor, editing and function keys: the keys the dialect sends as key codes.
 bool terminal_key(int qt_key, TerminalKey& key, int& number) {
   number = 0;
@@ -227,8 +230,24 @@ void TerminalWin::update_caret() {
 void TerminalWin::refresh() {
   CharPage& page = screen_.current();
   const CharPage::Changes changes = page.take_changes();
+  int rows = 0, top = -1, bottom = -1, first = page.columns(), last = -1;
+  for (int r = 0; r < page.rows(); ++r) {
+    if (changes.first[r] < 0) continue;
+    ++rows;
+    if (top < 0) top = r;
+    bottom = r;
+    first = std::min(first, changes.first[r]);
+    last = std::max(last, changes.last[r]);
+  }
   if (changes.whole) {
     update();
+  } else if (rows > kRowsUpdatedApart) {
+    // Scrolled text changes every row: one rectangle around them all costs
+    // the paint system far less than a rectangle per row, and paints little
+    // more.
+    update(cells_.cell_rect(top, first, last - first + 1)
+               .united(cells_.cell_rect(bottom, first, last - first + 1))
+               .adjusted(-1, -1, 0, 0));
   } else {
     for (int r = 0; r < page.rows(); ++r)
       if (changes.first[r] >= 0) update_cells(r, changes.first[r], changes.last[r]);

@@ -215,6 +215,41 @@ TEST(CharPage, TextRunIsEachByteInTurn) {
   }
 }
 
+TEST(CharPage, AScrollChangesEveryRowFromItsFirstColumn) {
+  CharPage p;
+  p.take_changes();
+  EXPECT_FALSE(p.has_changes());
+  p.place_cursor(3, 10);
+  p.put_string("marked");
+  p.place_cursor(CharPage::kRows - 1, 0);
+  p.cursor_down();  // scrolls
+  EXPECT_TRUE(p.has_changes());
+  p.place_cursor(0, 5);
+  p.put_string("x");
+  CharPage::Changes c = p.take_changes();
+  for (int r = 0; r < CharPage::kRows; ++r) {
+    EXPECT_EQ(c.first[r], 0) << r;
+    EXPECT_EQ(c.last[r], 79) << r;
+  }
+  EXPECT_FALSE(p.has_changes());
+  // The next take sees only what changed after it.
+  p.place_cursor(2, 40);
+  p.put_string("ab");
+  c = p.take_changes();
+  EXPECT_EQ(c.first[2], 40);
+  EXPECT_EQ(c.last[2], 41);
+  EXPECT_EQ(c.first[0], -1);
+  EXPECT_EQ(c.first[CharPage::kRows - 1], -1);
+  // At 132 columns a scroll covers the wider rows.
+  p.set_columns(132);
+  p.take_changes();
+  p.place_cursor(CharPage::kRows - 1, 0);
+  p.cursor_down();
+  c = p.take_changes();
+  EXPECT_EQ(c.first[7], 0);
+  EXPECT_EQ(c.last[7], 131);
+}
+
 TEST(CharScreen, PagesAreMadeOnFirstUse) {
   CharScreen s;
   EXPECT_EQ(s.page(1), nullptr);
