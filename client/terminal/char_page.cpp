@@ -3,7 +3,6 @@
 #include "client/terminal/char_page.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #if defined(__SSE2__)
@@ -128,8 +127,6 @@ std::uint8_t line_drawing_code(std::uint8_t letter) {
 CharPage::CharPage() {
   for (auto& row : storage_)
     row.fill(kBlank);
-  for (int r = 0; r < kRows; ++r)
-    row_of_[r] = static_cast<std::uint8_t>(r);
   first_changed_.fill(-1);
   last_changed_.fill(-1);
 }
@@ -338,6 +335,17 @@ void CharPage::put_text(const std::uint8_t* text, std::size_t count) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i + 8),
                        _mm_or_si128(_mm_unpackhi_epi8(bytes, zero), high));
     }
+    // The tail of a run of sixteen or more: its last sixteen bytes again,
+    // overlapping cells already written with the same values.
+    if (i < n && n >= 16) {
+      i = n - 16;
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i),
+                       _mm_or_si128(_mm_unpacklo_epi8(bytes, zero), high));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i + 8),
+                       _mm_or_si128(_mm_unpackhi_epi8(bytes, zero), high));
+      i = n;
+    }
 #endif
     for (; i < n; ++i)
       cell[i] = static_cast<std::uint16_t>(text[i] | attribute);
@@ -427,23 +435,25 @@ void CharPage::delete_line() {
 
 void CharPage::scroll_up() {
   if (run_row_ >= 0) --run_row_;
-  const std::uint8_t top = row_of_[0];
-  std::memmove(row_of_.data(), row_of_.data() + 1, kRows - 1);
-  row_of_[kRows - 1] = top;
-  blank_row(kRows - 1);
+  top_ = top_ + 1 == kRows ? 0 : top_ + 1;
+  blank_row(kRows - 1);  // the row that was on top
   // Every row changed, from its first column to its last in use; a stream
   // of lines scrolls once a line, so that is noted once, not per row.
   scrolled_last_ = std::max(scrolled_last_, columns_ - 1);
 }
 
 void CharPage::blank_row(int row) {
-  static constexpr Row kBlankRow = [] {
-    Row r{};
-    for (std::uint16_t& c : r)
-      c = kBlank;
-    return r;
-  }();
-  row_at(row) = kBlankRow;
+  std::uint16_t* cells = row_at(row).data();
+  int c = 0;
+#if defined(__SSE2__)
+  // Plain vector stores: a copy or fill of the row compiles to a string
+  // move, whose start-up costs more than the whole row, once a line.
+  const __m128i blanks = _mm_set1_epi16(static_cast<short>(kBlank));
+  for (; c + 8 <= kCapacity; c += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + c), blanks);
+#endif
+  for (; c < kCapacity; ++c)
+    cells[c] = kBlank;
 }
 
 std::string CharPage::row_text(int row) const {

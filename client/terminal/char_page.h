@@ -137,13 +137,17 @@ class CharPage {
   void store(std::uint16_t cell);
   void blank_row(int row);
   using Row = std::array<std::uint16_t, kCapacity>;
-  Row& row_at(int row) { return storage_[row_of_[row]]; }
-  const Row& row_at(int row) const { return storage_[row_of_[row]]; }
+  int stored_row(int row) const {
+    const int i = top_ + row;
+    return i >= kRows ? i - kRows : i;
+  }
+  Row& row_at(int row) { return storage_[stored_row(row)]; }
+  const Row& row_at(int row) const { return storage_[stored_row(row)]; }
 
-  // The rows in storage, and which of them shows on each row of the page:
-  // scrolling turns the map instead of copying every row up.
+  // The rows in storage, a ring whose first row on the page is `top_`:
+  // scrolling turns the ring instead of copying every row up.
   std::array<Row, kRows> storage_{};
-  std::array<std::uint8_t, kRows> row_of_{};
+  int top_ = 0;
   int columns_ = 80;
   bool clears_on_width_change_ = true;
   int cursor_row_ = 0;
