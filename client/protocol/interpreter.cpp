@@ -7,6 +7,7 @@
 
 #include "client/protocol/handlers.h"
 #include "client/protocol/session_trace.h"
+#include "client/protocol/vector_state.h"
 #include "client/settings/client_texts.h"
 #include "client/terminal/char_screen.h"
 #include "client/terminal/function_keys.h"
@@ -72,6 +73,7 @@ bool Interpreter::send_to_host(std::uint8_t byte) {
 }
 
 void Interpreter::feed(const std::uint8_t* data, std::size_t count) {
+  clear_vector_upper_state();
   if (trace) trace->received(data, count);
   if (depth_ > 0) {
     // A command of an outer block runs a nested event loop and new data
