@@ -2,8 +2,11 @@
 // opens it in the viewer window (offscreen, real web view), and reports the
 // time to page 1, to the last page the first time (the index is built over
 // the whole report) and the second time, the peak memory of this process,
-// and, in the same run, `cat report > /dev/null` and xsltproc on one page.
+// and, in the same run, `cat report > /dev/null`, xsltproc on one page, and
+// a plain QWebEngineView in a process of its own loading the HTML of page 1
+// the viewer showed (started before and after the viewer's run is over).
 //   viewer_paging_bench [megabytes] [pages] [work directory]
+//   viewer_paging_bench --plain HTML   (the plain view alone: its seconds)
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -11,6 +14,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +67,34 @@ long children_peak_kib() {
   return sum;
 }
 
+// A plain web view showing one HTML file: the least any viewer needs from
+// the application object to the page shown. Prints the seconds.
+int plain_view(int argc, char** argv, const char* html) {
+  const auto start = Clock::now();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  QWebEngineView view;
+  view.resize(800, 600);
+  view.show();
+  QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+  view.load(QUrl::fromLocalFile(QString::fromLocal8Bit(html)));
+  if (!loaded.wait(60000)) return 1;
+  std::printf("%.3f\n", seconds_since(start));
+  return 0;
+}
+
+// The plain view's start, in a fresh process (the web engine's start is
+// part of what is measured).
+double plain_view_seconds(const char* self, const std::string& html) {
+  const std::string command = std::string("'") + self + "' --plain '" + html + "' 2>/dev/null";
+  std::FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return -1;
+  double seconds = -1;
+  if (std::fscanf(out, "%lf", &seconds) != 1) seconds = -1;
+  ::pclose(out);
+  return seconds;
+}
+
 double run_timed(const std::string& command) {
   const auto t = Clock::now();
   const int rc = std::system(command.c_str());
@@ -73,6 +105,11 @@ double run_timed(const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--plain") == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    return plain_view(argc, argv, argv[2]);
+  }
   const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
   const int pages = argc > 2 ? std::atoi(argv[2]) : 20000;
   const std::string dir = argc > 3 ? argv[3] : "/tmp/repscope-bench";
@@ -126,6 +163,8 @@ int main(int argc, char** argv) {
     }
     first = seconds_since(start);
     peak_first = peak_kib();
+    std::filesystem::copy_file(view->url().toLocalFile().toStdString(), dir + "/plain.html",
+                               std::filesystem::copy_options::overwrite_existing);
     view->refresh_tick();  // the report is complete: the index is used from now on
     auto show = [&](int command) {
       const auto s = Clock::now();
@@ -154,10 +193,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const double plain_first = plain_view_seconds(argv[0], dir + "/plain.html");
+  const double plain_again = plain_view_seconds(argv[0], dir + "/plain.html");
   const double cat = run_timed("cat '" + stem + ".xml' > /dev/null");
   const double xslt =
       run_timed("xsltproc -o '" + dir + "/bench-last.html' '" + stem + ".xsl' '" + page + "'");
   std::printf("start to page 1 shown:          %.3f s\n", first);
+  std::printf("plain web view, same page 1:     %.3f s, %.3f s (processes of their own)\n",
+              plain_first, plain_again);
   std::printf("page %d the first time:      %.3f s (index built over the report)\n", pages,
               last_first);
   std::printf("page %d the second time:     %.3f s\n", pages, last_second);
