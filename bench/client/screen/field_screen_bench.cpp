@@ -2,7 +2,9 @@
 // (one ESC mcw, then ESC mcf and ESC maf for each field) to the end of the
 // repaint it causes, with the real field controls under Qt; then the same
 // screen deleted and built again many times, with the resident memory
-// after each stage, which must stay flat. Run by hand:
+// after each stage, which must stay flat; beside each rebuild, the same
+// screen made with plain Qt widgets (a subwindow of 100 labels and 100 line
+// edits with their texts), the least such a screen costs. Run by hand:
 //   QT_QPA_PLATFORM=offscreen field_screen_bench [rebuilds] [no-pixmap-cache]
 // The style keeps pixmaps of every shown frame in Qt's pixmap cache, which
 // grows up to its limit (10 MiB by default) and then evicts; the second
@@ -11,8 +13,11 @@
 #include <malloc.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPixmapCache>
 #include <algorithm>
@@ -132,8 +137,39 @@ int main(int argc, char** argv) {
   settle();
   const std::string bytes = screen_bytes();
 
+  // The plain screen: widgets at the cells the client's font gives the
+  // same screen (8 by 16 pixels), texts set, shown, painted, then deleted.
+  auto plain_rebuild = [&] {
+    QElapsedTimer t;
+    t.start();
+    auto* inside = new QWidget;
+    int number = 1;
+    for (int column = 0; column < 5; ++column) {
+      for (int row = 0; row < 20; ++row) {
+        const int x = column * 20 * 8, y = row * 20;
+        auto* label = new QLabel(QStringLiteral("Item %1:").arg(row), inside);
+        label->setGeometry(x, y, 8 * 8, 18);
+        auto* edit = new QLineEdit(inside);
+        edit->setMaxLength(20);
+        edit->setText(QStringLiteral("value %1").arg(number + 1));
+        edit->setGeometry(x + 8 * 8, y, 10 * 8, 18);
+        number += 2;
+      }
+    }
+    inside->setMinimumSize(100 * 8, 24 * 20);
+    QMdiSubWindow* sub = area->addSubWindow(inside);
+    sub->setWindowTitle(QStringLiteral("Two hundred fields"));
+    sub->show();
+    settle();
+    const double ms = t.nsecsElapsed() / 1e6;
+    delete sub;
+    settle();
+    return ms;
+  };
+
   std::vector<double> first_ms;
   std::vector<double> rebuild_ms;
+  std::vector<double> plain_ms;
   std::vector<long> rss;
   std::vector<long> heap;  // bytes the allocator holds for live blocks
   const long rss_before = resident_kib();
@@ -158,13 +194,21 @@ int main(int argc, char** argv) {
     }
   }
 
+  // After the client's: the memory figures above are its own.
+  for (int i = 0; i < rebuilds; ++i)
+    plain_ms.push_back(plain_rebuild());
   std::sort(rebuild_ms.begin(), rebuild_ms.end());
+  std::sort(plain_ms.begin(), plain_ms.end());
   std::printf("screen of 200 fields (%zu bytes): first arrival to end of repaint %.1f ms\n",
               bytes.size(), first_ms.front());
   if (!rebuild_ms.empty())
     std::printf("rebuilt %zu times: median %.1f ms, fastest %.1f ms, slowest %.1f ms\n",
                 rebuild_ms.size(), rebuild_ms[rebuild_ms.size() / 2], rebuild_ms.front(),
                 rebuild_ms.back());
+  std::printf(
+      "plain Qt, same screen %zu times: median %.1f ms, fastest %.1f ms (after the "
+      "client's)\n",
+      plain_ms.size(), plain_ms[plain_ms.size() / 2], plain_ms.front());
   std::printf("resident memory: before %ld KiB; after rebuilds 1/10/%d/%d:", rss_before,
               rebuilds / 2, rebuilds);
   for (long r : rss)
