@@ -42,6 +42,12 @@ void move_to_end(ScreenWindow& w, ScreenField& f) {
   auto it =
       std::find_if(w.fields.begin(), w.fields.end(), [&f](const auto& p) { return p.get() == &f; });
   if (it == w.fields.end() || it + 1 == w.fields.end()) return;
+  if (it == w.fields.begin()) {
+    std::unique_ptr<ScreenField> first = std::move(w.fields.front());
+    w.fields.pop_front();
+    w.fields.push_back(std::move(first));
+    return;
+  }
   std::rotate(it, it + 1, w.fields.end());
 }
 

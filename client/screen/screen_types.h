@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,7 +103,9 @@ struct ScreenWindow {
 
   std::uint32_t number = 0;
   std::uint32_t flags = 0;
-  std::vector<std::unique_ptr<ScreenField>> fields;  // drawing order, newest last
+  // Drawing order, newest last. A deque: a window rewritten field after field
+  // moves its first field to the end on every command.
+  std::deque<std::unique_ptr<ScreenField>> fields;
   ScreenField* focus = nullptr;
 
   CellValue width, height, column, row;

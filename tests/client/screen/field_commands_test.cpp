@@ -193,6 +193,32 @@ TEST(FieldCreation, OldFlagLayoutsAreConvertedBitByBit) {
   EXPECT_EQ(h.field(12)->flags, 0u) << "ESC muf converts as well";
 }
 
+TEST(FieldCreation, ARewrittenFieldMovesToTheEndOfTheDrawingOrderFromAnyPlace) {
+  // Rewritten in turn: the first, one in the middle, the last.
+  const struct {
+    std::uint32_t rewritten;
+    std::vector<std::uint32_t> order;
+  } cases[] = {
+      {1, {2, 3, 4, 1}},
+      {3, {1, 2, 4, 3}},
+      {4, {1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rewritten);
+    FieldHarness h;
+    for (int n = 1; n <= 4; ++n)
+      h.feed(ESC "mcf10P" + std::to_string(n) + "I2T10W" + std::to_string(n * 12) + "X3Y;P" +
+             std::to_string(n) + "\r");
+    h.feed(ESC "mcf10P" + std::to_string(c.rewritten) + "I2T10W" +
+           std::to_string(c.rewritten * 12) + "X3Y;again\r");
+    std::vector<std::uint32_t> order;
+    for (const auto& f : h.window(10)->fields)
+      order.push_back(f->number);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(h.field(c.rewritten)->contents, "again");
+  }
+}
+
 TEST(FieldCreation, AnEditPaintedAgainAtItsPlaceIsReusedWithItsText) {
   FieldHarness h;
   h.feed(ESC "mcf10P12I1T20W5X3Y;abc\r" ESC "mcf10P13I2T10W30X3Y;Name\r");
