@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include "client/protocol/interpreter.h"
@@ -433,6 +434,34 @@ TEST_F(TerminalWinTest, RepaintsOnlyTheChangedCells) {
   EXPECT_TRUE((recorder.painted - allowed).isEmpty()) << "painted beyond the change";
   const QImage image = win.grab().toImage();
   EXPECT_GT(ink(image, g.cell_rect(10, 20).adjusted(0, 0, 0, -1), 0xC0C0C0), 0);  // the X
+}
+
+// What the window shows after a stream of text that scrolls, repainted a
+// piece at a time as the blocks arrive, is what a whole repaint draws:
+// no row is left stale by the updates of the scrolled rows.
+TEST_F(TerminalWinTest, ScrolledTextOnTheScreenIsAWholeRepaint) {
+  show_active();
+  std::string block;
+  for (int line = 0; line < 60; ++line) {
+    block += "line " + std::to_string(line) + " ";
+    block += std::string(static_cast<std::size_t>(line % 70), static_cast<char>('a' + line % 26));
+    block += "\r\n";
+    if (line % 7 == 6) {
+      host(block);  // a block arrives; its repaint is done before the next
+      QApplication::processEvents();
+      block.clear();
+    }
+  }
+  host(block + "last");
+  QApplication::processEvents();
+  QScreen* display = win.screen();
+  ASSERT_NE(display, nullptr);
+  const QImage shown =
+      display->grabWindow(win.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = win.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), whole.size());
+  EXPECT_TRUE(shown == whole) << "a scrolled row was not repainted";
+  EXPECT_EQ(screen.current().row_text(23).substr(0, 4), "last");
 }
 
 // Cells wider than the font's own advance put each character on its cell:
