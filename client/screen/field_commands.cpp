@@ -51,6 +51,10 @@ void move_to_end(ScreenWindow& w, ScreenField& f) {
   std::rotate(it, it + 1, w.fields.end());
 }
 
+void note_number(ScreenWindow& w, std::uint32_t number) {
+  if (number > w.field_extra.highest_number) w.field_extra.highest_number = number;
+}
+
 bool is_choice_or_button(int type) {
   return type == ft::kPushButton || type == ft::kRadioButton || type == ft::kCheckBox;
 }
@@ -174,7 +178,9 @@ void FieldLayer::create_field(const GuiCall& call) {
     for (ScreenField* g : covered)
       model_.delete_field(*g);
     alone = !others && !wanted.thin();
-  } else if (ScreenField* g = ScreenModel::find_field(*w, type, p.I)) {
+  } else if (ScreenField* g = p.I > w->field_extra.highest_number && shortcuts
+                                  ? nullptr
+                                  : ScreenModel::find_field(*w, type, p.I)) {
     if (g->size_percent == percent) {
       field = g;
     } else {
@@ -192,6 +198,7 @@ void FieldLayer::create_field(const GuiCall& call) {
     move_to_end(*w, *field);
     if (field->type == type) {
       field->number = p.I;
+      note_number(*w, p.I);
       if (type != ft::kPrompt && field->flags != flags) {
         field->flags = flags;
         note_neighbour_change(*w);
@@ -229,6 +236,7 @@ void FieldLayer::create_field(const GuiCall& call) {
     field->colour = colour;
     field->background = background;
     if (field->number == 0 && is_choice_or_button(type)) field->number = ++button_counter_;
+    note_number(*w, field->number);
     w->fields.push_back(std::move(owned));
     note_neighbour_change(*w);
   }

@@ -78,6 +78,11 @@ struct WindowFieldExtras {
   std::uint64_t neighbour_changes = 1;
   // A neighbour mark asked for fields to be laid out again.
   bool relayout_pending = false;
+  // No field of the window has had a number above this: a command naming a
+  // higher one makes a new field without looking through the others (a host
+  // numbering thousands of buttons upwards would otherwise cost a look
+  // through all of them for each).
+  std::uint32_t highest_number = 0;
 };
 
 }  // namespace veslink

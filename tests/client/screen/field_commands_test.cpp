@@ -619,6 +619,16 @@ TEST(FieldCommands, RewritesLayFieldsOutAsAFreshLookWould) {
       {"a window's fields shown before and after it is shown",
        {ESC "mcf11P1I2T2X2Y10W;a\r", ESC "mcf11P1I2T2X2Y10W;b\r", ESC "maw11P\r",
         ESC "mcf11P1I2T2X2Y10W;c\r"}},
+      {"buttons numbered upwards, then one of them again and a number in between",
+       {ESC "mcf10P3I3T6W1X1Y;B3\r", ESC "mcf10P7I3T6W9X1Y;B7\r", ESC "mcf10P3I3T6W1X3Y;B3 again\r",
+        ESC "mcf10P5I3T6W17X1Y;B5\r", ESC "mcf10P8I3T6W25X1Y;B8\r",
+        ESC "mcf10P7I3T6W9X4Y;B7 again\r"}},
+      {"buttons numbered by the client, then one named by the host",
+       {ESC "mcf10P0I3T6W1X1Y;auto\r", ESC "mcf10P0I3T6W9X1Y;auto\r", ESC "mcf10P1I3T6W17X1Y;one\r",
+        ESC "mcf10P2I3T6W25X1Y;two\r"}},
+      {"an edit takes a number a button had",
+       {ESC "mcf10P9I3T6W1X1Y;B9\r", ESC "mcf10P4I1T10X3Y10W;e\r", ESC "mcf10P4I1T10X3Y10W;f\r",
+        ESC "mcf10P9I3T6W1X5Y;B9 moved\r"}},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   for (const char* other : changed)
