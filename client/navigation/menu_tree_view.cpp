@@ -224,10 +224,21 @@ void TreeFrame::resizeEvent(QResizeEvent* e) {
   QMdiSubWindow::resizeEvent(e);
   if (geometry_changed) geometry_changed();
   // Only the user's drag of the border is kept: showing and placing the
-  // frame resize it too.
-  const bool dragging = QApplication::mouseButtons() & Qt::LeftButton;
+  // frame resize it too, and so can the host while the button is held on a
+  // node of the tree (a click that opens a menu).
+  const bool dragging = frame_pressed_ && (QApplication::mouseButtons() & Qt::LeftButton);
   if (!placing_ && dragging && !tree_.hidden && !isMinimized() && !isMaximized() && user_resized)
     user_resized(size());
+}
+
+void TreeFrame::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) frame_pressed_ = true;
+  QMdiSubWindow::mousePressEvent(e);
+}
+
+void TreeFrame::mouseReleaseEvent(QMouseEvent* e) {
+  QMdiSubWindow::mouseReleaseEvent(e);
+  if (e->button() == Qt::LeftButton) frame_pressed_ = false;
 }
 
 void TreeFrame::moveEvent(QMoveEvent* e) {

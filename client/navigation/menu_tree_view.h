@@ -68,12 +68,17 @@ class TreeFrame : public QMdiSubWindow {
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   MenuTrees& trees_;
   MenuTree& tree_;
   VestraTreeWidget* view_;
   bool placing_ = false;
+  // The left button went down on the frame itself (its border or title),
+  // not on the tree inside it: only then is a resize the user's drag.
+  bool frame_pressed_ = false;
 };
 
 // The picture of an image number (0 to 83): folders open and closed,

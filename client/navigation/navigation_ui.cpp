@@ -202,15 +202,24 @@ void NavigationUi::size_main_frame(int screen_width) {
   TreeFrame* frame = main_frame();
   if (!frame) return;
   const QSize client = area_.viewport()->size();
-  int width = std::max(kNarrowestTree, std::min(client.width() / 2, screen_width / 3));
+  int width = default_tree_width(client);
+  bool saved_width = false;
   std::string text;
   if (registry_.get_string(vestra::registry::Hive::CurrentUser, kScreenSettings, kWindowSize, text)
           .ok()) {
     const SavedSize saved = parse_window_size(text);
-    if (saved.width > 0) width = saved.width;
+    if (saved.width > 0) {
+      width = saved.width;
+      saved_width = true;
+    }
   }
+  provisional_width_ = !saved_width && !area_.viewport()->isVisible();
   frame->place(QRect(0, 0, width, std::max(client.height(), 100)));
   frame->hide();
+}
+
+int NavigationUi::default_tree_width(QSize client) const {
+  return std::max(kNarrowestTree, std::min(client.width() / 2, screen_width_ / 3));
 }
 
 void NavigationUi::fit_main_frame_height() {
@@ -222,6 +231,7 @@ void NavigationUi::fit_main_frame_height() {
 }
 
 void NavigationUi::store_frame_size(TreeFrame& frame, QSize size) {
+  provisional_width_ = false;
   registry_.set_string(vestra::registry::Hive::CurrentUser, kScreenSettings, kWindowSize,
                        format_window_size(size.width(), size.height()));
   if (&frame != main_frame())
@@ -229,8 +239,21 @@ void NavigationUi::store_frame_size(TreeFrame& frame, QSize size) {
 }
 
 bool NavigationUi::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == area_.viewport() && e->type() == QEvent::Resize) {
-    if (TreeFrame* frame = main_frame(); frame && frame->isVisible()) fit_main_frame_height();
+  const bool resized = e->type() == QEvent::Resize, shown = e->type() == QEvent::Show;
+  if (watched == area_.viewport() && (resized || shown)) {
+    // Not isVisible(): the work area is resized to its real size while the
+    // main window is first being shown, before it counts as visible, and a
+    // tree placed in the hidden start-up window would keep that window's
+    // few pixels.
+    if (TreeFrame* frame = main_frame(); frame && !frame->isHidden()) {
+      if (provisional_width_) {
+        const QSize client = area_.viewport()->size();
+        frame->place(QRect(frame->pos(), QSize(default_tree_width(client), frame->height())));
+        // Shown, the work area has its real size: the width is the tree's.
+        if (shown || area_.viewport()->isVisible()) provisional_width_ = false;
+      }
+      if (resized || shown) fit_main_frame_height();
+    }
   }
   return QObject::eventFilter(watched, e);
 }

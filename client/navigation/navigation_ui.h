@@ -85,6 +85,7 @@ class NavigationUi : public QObject, public MenuTreeHost {
   void fit_main_frame_height();
   void frame_activated(QMdiSubWindow* sub);
   void store_frame_size(TreeFrame& frame, QSize size);
+  int default_tree_width(QSize client) const;
 
   ScreenModel& model_;
   QMdiArea& area_;
@@ -92,6 +93,10 @@ class NavigationUi : public QObject, public MenuTreeHost {
   std::map<const MenuTree*, QPointer<TreeFrame>> frames_;
   int screen_width_ = 1024;
   bool shown_once_ = false;
+  // The main tree's width was worked out from a work area not yet laid out
+  // (the main window not yet shown) and without a width the user chose: it
+  // follows the work area's size until the main window has shown.
+  bool provisional_width_ = false;
   std::unique_ptr<QtBrowserPane> pane_;
   std::unique_ptr<MenuTreeLink> link_;
 };

@@ -222,5 +222,68 @@ TEST_F(NavigationQtTest, ThePaneShowsTheHostsPageBesideTheTreeAndGivesWayToAPict
   EXPECT_TRUE(nav->pane().background().isNull());
 }
 
+// A held button on a node is not a drag of the frame's border, even when
+// the frame is resized meanwhile (the host answering the click lays the
+// work area out again): only a drag that began on the frame is kept.
+TEST_F(NavigationQtTest, OnlyADragOnTheFrameKeepsTheTreesWidth) {
+  h.feed(menu_window(20, "Demo Trading", {{31, "&Orders"}, {32, "&Customers"}}));
+  std::string kept = "none";
+  h.then([&] {
+    TreeFrame* frame = nav->main_frame();
+    QTreeWidgetItem* item = tree()->findItems("Customers", Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(item);
+    const QPoint on_node =
+        tree()->viewport()->mapTo(&window, tree()->visualItemRect(item).center());
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, on_node);
+    frame->resize(120, 40);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, on_node);
+    if (!registry
+             .get_string(vestra::registry::Hive::CurrentUser, "Software\\VESTRA\\ScreenSettings",
+                         "WindowSize", kept)
+             .ok())
+      kept = "none";
+    key(Qt::Key_Escape);
+  });
+  h.feed(ESC "mib20P\r");
+  EXPECT_EQ(kept, "none") << "the frame's size while a node was held";
+}
+
+// The host can show its menu before the main window has first shown; the
+// tree placed in the hidden start-up window takes the work area's height
+// and its share of the width once the window is shown at its real size.
+TEST(NavigationStart, ATreeShownBeforeTheMainWindowTakesTheWorkAreaOnceItShows) {
+  vestra::test::TempDir dir;
+  test::FieldHarness h{3};
+  h.feed(ESC "mdw10I\r");
+  h.replies();
+  QMainWindow window;
+  auto* area = new QMdiArea;
+  window.setCentralWidget(area);
+  window.resize(150, 60);  // the hidden window of start-up
+  QtPictureDecoder decoder;
+  vestra::urlcache::UrlCache cache{dir.file("cache")};
+  PictureStore pictures{decoder, cache};
+  vestra::registry::Registry registry{vestra::registry::Locations::single(dir.path() + "/reg")};
+  auto nav = std::make_unique<NavigationUi>(h.model, *area, pictures, registry);
+  nav->size_main_frame(1280);
+  h.feed(menu_window(20, "Demo Trading", {{31, "&Orders"}, {32, "&Customers"}}));
+  h.then([&] {
+    window.resize(900, 600);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    TreeFrame* frame = nav->main_frame();
+    ASSERT_TRUE(frame);
+    const QSize work = area->viewport()->size();
+    EXPECT_EQ(frame->height(), work.height());
+    EXPECT_EQ(frame->width(), std::min(work.width() / 2, 1280 / 3));
+    EXPECT_GT(frame->view()->viewport()->height(), 100);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+  });
+  h.feed(ESC "mib20P\r");
+  h.in.programs.clear();
+  nav.reset();
+}
+
 }  // namespace
 }  // namespace veslink
