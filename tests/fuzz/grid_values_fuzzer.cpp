@@ -31,6 +31,7 @@
 #include "platform/registry/registry.h"
 #include "tests/fuzz/fuzz_checks.h"
 #include "tests/fuzz/fuzz_scratch.h"
+#include "tests/fuzz/fuzz_screen.h"
 
 namespace {
 
@@ -38,15 +39,7 @@ using namespace veslink;
 namespace reg = vestra::registry;
 
 using vestra::fuzz::broken;
-
-class NoDisplay : public ScreenUi {
- public:
-  bool create_native(ScreenWindow& w) override {
-    w.native = reinterpret_cast<NativeWindow*>(&w);
-    return true;
-  }
-  CellPixels cell_pixels() const override { return {7, 8, 20}; }
-};
+using vestra::fuzz::NoDisplay;
 
 // The view's values, in the order the input's texts fill them. Column ids
 // 1, 12 and 30 are the grid's; 7 belongs to no column.

@@ -23,29 +23,17 @@
 #include "client/terminal/function_keys.h"
 #include "platform/messages/message_box.h"
 #include "tests/fuzz/fuzz_checks.h"
+#include "tests/fuzz/fuzz_screen.h"
 
 namespace {
 
 using namespace veslink;
 
 using vestra::fuzz::broken;
+using vestra::fuzz::NoDisplay;
 
 constexpr std::size_t kKeep = 1 << 20;  // bounds on what a run collects
 int boxes = 0;                          // message boxes shown in this run
-
-// Native windows only need a non-null handle; the rest keeps the defaults.
-class NoDisplay : public ScreenUi {
- public:
-  bool create_native(ScreenWindow& w) override {
-    w.native = reinterpret_cast<NativeWindow*>(&w);
-    return true;
-  }
-  CellPixels cell_pixels() const override { return {7, 8, 20}; }
-  int screen_width() const override { return 1280; }
-  int screen_height() const override { return 1024; }
-  int work_area_width() const override { return 1000; }
-  int work_area_height() const override { return 700; }
-};
 
 // Edits that keep what is typed into them, within the input's limit.
 class Edits : public FieldUi {
