@@ -200,19 +200,18 @@ TEST(IniFile, HostCertificateCheckSurvivesARewrite) {
     SCOPED_TRACE(c.lines);
     TempDir dir;
     const std::string path = dir.write("site.INI", std::string("l=ssltelnet\n") + c.lines);
-    ClientSettings first;
-    std::istringstream in(TempDir::read(path));
-    read_ini_lines(first, in);
-    EXPECT_EQ(first.verify_host_cert, c.verify);
-    EXPECT_EQ(first.ca_file, c.ca_file);
-    EXPECT_EQ(first.cert_pin, c.pin);
-    ASSERT_TRUE(write_ini_file(first, path));
-    ClientSettings again;
-    std::istringstream rewritten(TempDir::read(path));
-    read_ini_lines(again, rewritten);
-    EXPECT_EQ(again.verify_host_cert, c.verify);
-    EXPECT_EQ(again.ca_file, c.ca_file);
-    EXPECT_EQ(again.cert_pin, c.pin);
+    // Read as written by hand, then as the client writes it back.
+    auto read_and_check = [&] {
+      ClientSettings read;
+      std::istringstream in(TempDir::read(path));
+      read_ini_lines(read, in);
+      EXPECT_EQ(read.verify_host_cert, c.verify);
+      EXPECT_EQ(read.ca_file, c.ca_file);
+      EXPECT_EQ(read.cert_pin, c.pin);
+      return read;
+    };
+    ASSERT_TRUE(write_ini_file(read_and_check(), path));
+    read_and_check();
     const bool any = c.verify || *c.ca_file || *c.pin;
     EXPECT_EQ(TempDir::read(path).find("# Host certificate check") != std::string::npos, any);
   }
