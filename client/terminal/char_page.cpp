@@ -19,6 +19,18 @@ bool run_attribute(std::uint16_t attribute) {
   return (attribute & cell_bits::kGraphics) && (attribute & 0x0300);
 }
 
+#if defined(__SSE2__)
+// Sixteen text bytes to sixteen cells with `high` as their attribute.
+inline void widen_sixteen(const std::uint8_t* text, std::uint16_t* cells, __m128i high) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(cells),
+                   _mm_or_si128(_mm_unpacklo_epi8(bytes, zero), high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 8),
+                   _mm_or_si128(_mm_unpackhi_epi8(bytes, zero), high));
+}
+#endif
+
 bool line_drawing_attribute(std::uint16_t attribute) {
   return (attribute & 0xC300) == cell_bits::kGraphics;
 }
@@ -327,23 +339,12 @@ void CharPage::put_text(const std::uint8_t* text, std::size_t count) {
 #if defined(__SSE2__)
     // Text arrives a line at a time: sixteen bytes widened to cells per step.
     const __m128i high = _mm_set1_epi16(static_cast<short>(attribute));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i),
-                       _mm_or_si128(_mm_unpacklo_epi8(bytes, zero), high));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i + 8),
-                       _mm_or_si128(_mm_unpackhi_epi8(bytes, zero), high));
-    }
+    for (; i + 16 <= n; i += 16)
+      widen_sixteen(text + i, cell + i, high);
     // The tail of a run of sixteen or more: its last sixteen bytes again,
     // overlapping cells already written with the same values.
     if (i < n && n >= 16) {
-      i = n - 16;
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i),
-                       _mm_or_si128(_mm_unpacklo_epi8(bytes, zero), high));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i + 8),
-                       _mm_or_si128(_mm_unpackhi_epi8(bytes, zero), high));
+      widen_sixteen(text + n - 16, cell + n - 16, high);
       i = n;
     }
 #endif
