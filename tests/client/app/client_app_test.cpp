@@ -288,6 +288,10 @@ TEST_F(ClientStartTest, TheBarsKeepTheirStateAcrossARestart) {
   for (bool hide : {true, false}) {
     auto app = start({});
     CMainFrame& frame = *app->main_frame();
+    // Exit in the login dialog has posted the main window's close: it comes
+    // first, as it would for the user; the window is shown again after it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     frame.first_show();
     // A generous wait: on a loaded machine the first show can take seconds.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 20000));
