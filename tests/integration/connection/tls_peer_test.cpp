@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "client/app/main_frame.h"
 #include "client/connection/connection_manager.h"
@@ -62,6 +64,33 @@ class Certificates {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
       text.pop_back();
     return text;
+  }
+  // A certificate for `name` issued by `ca` for the names in `alt_names`,
+  // valid only from two years on: the authority signs it with a start date
+  // of its choosing, which only the `ca` command sets.
+  void issued_later(const std::string& name, const std::string& subject, const std::string& ca,
+                    const std::string& alt_names) {
+    const std::string extensions = dir_.write(name + ".ext", "subjectAltName=" + alt_names + "\n");
+    run("req -new -newkey rsa:2048 -nodes -subj " + subject + " -keyout " + key(name) + " -out " +
+        dir_.file(name + ".csr"));
+    dir_.write("ca-index.txt", "");
+    dir_.write("ca-serial", "1000\n");
+    const std::string conf = dir_.write(
+        "ca.cnf", "[ca]\ndefault_ca = test_ca\n[test_ca]\ndatabase = " + dir_.file("ca-index.txt") +
+                      "\nnew_certs_dir = " + dir_.path() + "\nserial = " + dir_.file("ca-serial") +
+                      "\ndefault_md = sha256\npolicy = any\nunique_subject = no\n"
+                      "[any]\ncommonName = supplied\n");
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    auto stamp = [&](int years_on) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d0101000000Z", (utc.tm_year + years_on) % 100);
+      return std::string(text);
+    };
+    run("ca -batch -notext -config " + conf + " -cert " + crt(ca) + " -keyfile " + key(ca) +
+        " -in " + dir_.file(name + ".csr") + " -startdate " + stamp(2) + " -enddate " + stamp(3) +
+        " -extfile " + extensions + " -out " + crt(name));
   }
   // The key of `name` encrypted with a pass phrase, as "<name>-locked.key".
   void lock_key(const std::string& name, const std::string& phrase) {
@@ -300,8 +329,9 @@ INSTANTIATE_TEST_SUITE_P(Tls, NotPemTest, ::testing::Values(true, false),
 // certificate logs in. The login is typed on the shown dialog.
 struct StrictCase {
   const char* name;
-  // The host certificate: "self" (self-signed), or issued by the test's
-  // authority for `alt_names`, valid for `days`.
+  // The host certificate: "self" (self-signed), "later" (issued by the
+  // test's authority for `alt_names`, valid only from two years on), or
+  // issued by the test's authority for `alt_names`, valid for `days`.
   const char* server;
   const char* alt_names;
   int days;
@@ -338,6 +368,8 @@ TEST_P(StrictCheckTest, RefusesABadCertificateInWordsAndTakesAGoodOne) {
   const std::string server = std::string(c.server) == "self" ? "self" : "host";
   if (server == "self")
     certs.self_signed("self", "/CN=localhost");
+  else if (std::string(c.server) == "later")
+    certs.issued_later("host", "/CN=localhost", "ca", c.alt_names);
   else
     certs.issued_for("host", "/CN=localhost", "ca", c.alt_names, c.days);
   serve("normal", server);
@@ -384,6 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "it was not issued by an authority this computer trusts."},
         StrictCase{"ExpiredFromTheIniFile", "ca", "DNS:localhost,IP:127.0.0.1", -1, true, "ca", "",
                    "127.0.0.1", "it has expired.", true},
+        StrictCase{"NotYetValid", "later", "DNS:localhost,IP:127.0.0.1", 0, true, "ca", "",
+                   "127.0.0.1", "it is not valid yet."},
         StrictCase{"WrongAddress", "ca", "DNS:other.example", 2, true, "ca", "", "127.0.0.1",
                    "it was not issued for 127.0.0.1."},
         StrictCase{"WrongName", "ca", "DNS:other.example,IP:127.0.0.1", 2, false, "ca", "",
