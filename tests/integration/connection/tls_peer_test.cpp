@@ -346,6 +346,9 @@ struct StrictCase {
   // The check's settings come from the INI file beside the program instead
   // of the registry.
   bool in_ini = false;
+  // The computer's own store of authorities trusts the test's authority, as
+  // it trusts a public one (OpenSSL's SSL_CERT_FILE names the store).
+  bool ca_in_system_store = false;
 };
 
 class StrictCheckTest : public TlsLoginTest, public ::testing::WithParamInterface<StrictCase> {
@@ -373,6 +376,17 @@ TEST_P(StrictCheckTest, RefusesABadCertificateInWordsAndTakesAGoodOne) {
   else
     certs.issued_for("host", "/CN=localhost", "ca", c.alt_names, c.days);
   serve("normal", server);
+  struct SystemStore {
+    explicit SystemStore(const std::string* file) : set(file != nullptr) {
+      if (set) ::setenv("SSL_CERT_FILE", file->c_str(), 1);
+    }
+    ~SystemStore() {
+      if (set) ::unsetenv("SSL_CERT_FILE");
+    }
+    bool set;
+  };
+  const std::string authority = certs.crt("ca");
+  const SystemStore store(c.ca_in_system_store ? &authority : nullptr);
   const std::string fingerprint = certs.fingerprint(server);
   ASSERT_EQ(fingerprint.size(), 95u) << fingerprint;
   const std::string other = certs.fingerprint("ca");
@@ -429,6 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "ca", "", "127.0.0.1", ""},
         StrictCase{"AuthorityFileAndRightName", "ca", "DNS:localhost", 2, true, "ca", "",
                    "localhost", ""},
+        StrictCase{"SystemStoreTrustsTheAuthority", "ca", "DNS:localhost,IP:127.0.0.1", 2, true, "",
+                   "", "127.0.0.1", "", false, true},
         StrictCase{"RightPinOfASelfSignedHostFromTheIniFile", "self", "", 0, true, "", "server",
                    "127.0.0.1", "", true},
         StrictCase{"DefaultTakesASelfSignedHost", "self", "", 0, false, "", "", "127.0.0.1", ""}),
