@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/shell_output.h"
@@ -19,12 +18,11 @@ class InstallTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new vestra::test::TempDir;
-    const char* build = std::getenv("VESTRA_TEST_BINARY_DIR");
     int status = -1;
-    install_log_ = vestra::test::shell_output(
-        "DESTDIR='" + dir_->path() + "' '" VESTRA_CMAKE_COMMAND "' --install '" +
-            std::string(build ? build : ".") + "' --prefix /usr 2>&1",
-        &status);
+    install_log_ = vestra::test::shell_output("DESTDIR='" + dir_->path() +
+                                                  "' '" VESTRA_CMAKE_COMMAND "' --install '" +
+                                                  VESTRA_BUILD_DIR "' --prefix /usr 2>&1",
+                                              &status);
     installed_ = status == 0;
   }
   static void TearDownTestSuite() {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "tests/support/shell_output.h"
@@ -48,8 +47,7 @@ TEST(ProgramInfo, AnswersWriteTheTextOrNameAndVersion) {
 }
 
 std::string program(const char* relative) {
-  const char* dir = std::getenv("VESTRA_TEST_BINARY_DIR");
-  return std::string(dir ? dir : ".") + "/" + relative;
+  return std::string(VESTRA_BUILD_DIR) + "/" + relative;
 }
 
 // Without a display: a program that made its application object first would
