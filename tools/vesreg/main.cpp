@@ -6,10 +6,7 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  // --help is the commands' own usage text; --version is the package's.
-  if (vestra::cli::info_request(args) == vestra::cli::InfoRequest::Version) {
-    std::cout << "vesreg " << vestra::cli::version() << "\n";
+  if (vestra::cli::answer_info_request(args, "vesreg", vestra::vesreg::kUsageText, std::cout))
     return 0;
-  }
   return vestra::vesreg::run(vestra::registry::Registry::process(), args, std::cout, std::cerr);
 }

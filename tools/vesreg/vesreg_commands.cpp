@@ -17,14 +17,6 @@ using registry::ValueType;
 
 namespace {
 
-const char kUsageText[] =
-    "usage: vesreg query KEY [NAME]\n"
-    "       vesreg set KEY NAME DATA [--type REG_SZ|REG_EXPAND_SZ|REG_DWORD]\n"
-    "       vesreg delete KEY [NAME]\n"
-    "       vesreg keys KEY\n"
-    "       vesreg export KEY\n"
-    "KEY is HKEY_CURRENT_USER\\..., HKCU\\..., HKLM\\... or HKCR\\..., with \\ or /.\n";
-
 std::string data_text(const Value& v) {
   if (v.type == ValueType::Dword) return std::to_string(v.dword());
   return v.data;
@@ -106,6 +98,14 @@ std::string quote_bytes(const std::string& bytes) {
   }
   return q + "\"";
 }
+
+const char kUsageText[] =
+    "usage: vesreg query KEY [NAME]\n"
+    "       vesreg set KEY NAME DATA [--type REG_SZ|REG_EXPAND_SZ|REG_DWORD]\n"
+    "       vesreg delete KEY [NAME]\n"
+    "       vesreg keys KEY\n"
+    "       vesreg export KEY\n"
+    "KEY is HKEY_CURRENT_USER\\..., HKCU\\..., HKLM\\... or HKCR\\..., with \\ or /.\n";
 
 int run(Registry& reg, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {

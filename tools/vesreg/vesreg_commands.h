@@ -13,6 +13,9 @@ namespace vestra::vesreg {
 // Exit codes: 0 done, 1 key or value missing, 2 usage error, 3 registry failure.
 enum ExitCode { kOk = 0, kMissing = 1, kUsage = 2, kFailed = 3 };
 
+// The usage text, for no arguments, --help and a command it cannot read.
+extern const char kUsageText[];
+
 int run(registry::Registry& reg, const std::vector<std::string>& args, std::ostream& out,
         std::ostream& err);
 
