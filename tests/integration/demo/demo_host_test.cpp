@@ -929,7 +929,8 @@ class ChildEnvironment {
 
 // The whole chain once more, with the real viewer on a virtual display:
 // the user deletes the report in repscope while the host still produces it
-// (D, then Return for Yes to "Remove the report ?"). The viewer sets EndFlag
+// (D, then Return for Yes to "Remove the report ?", or to the question that
+// also says jobs have not finished). The viewer sets EndFlag
 // 2; the bridge hears it at the next count (F 2), removes the exchange key
 // and answers 8; the host stops producing and drops its files.
 TEST_F(DemoHostTest, SalesReportDeletedInTheViewerStopsTheHost) {
@@ -996,7 +997,10 @@ TEST_F(DemoHostTest, SalesReportDeletedInTheViewerStopsTheHost) {
     if (window.empty()) return give_up("no viewer window");
     for (int attempt = 0; attempt < 3; ++attempt) {
       xdotool("windowfocus --sync " + window + " key d");
-      if (!find_window("Confirm Report Delete", 20000).empty()) {
+      // With a page request of the viewer still unanswered (a loaded
+      // machine), the same question comes under the viewer's message caption
+      // and says that jobs have not finished.
+      if (!find_window("^(Confirm Report Delete|VESTRA Report Viewer Message)$", 20000).empty()) {
         xdotool("key Return");
         return std::string();
       }
