@@ -62,15 +62,7 @@ void ByteRing::truncate(std::size_t count) {
   filled_ = count;
 }
 
-bool ByteRing::put(std::uint8_t byte) {
-  if (full()) return false;
-  buffer_[supply_] = byte;
-  if (++supply_ == buffer_.size()) supply_ = 0;
-  ++filled_;
-  return true;
-}
-
-std::size_t ByteRing::write(const std::uint8_t* data, std::size_t count) {
+std::size_t ByteRing::write_wrapping(const std::uint8_t* data, std::size_t count) {
   std::size_t done = 0;
   while (done < count && !full()) {
     const std::span<std::uint8_t> space = free_segment();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -50,15 +51,35 @@ class ByteRing {
   void truncate(std::size_t count);
 
   // Appends one byte; false (and nothing written) when the ring is full.
-  bool put(std::uint8_t byte);
-  // Appends as many bytes as fit and returns how many that was.
-  std::size_t write(const std::uint8_t* data, std::size_t count);
+  // Inline: the telnet receiver appends a byte for every line end.
+  bool put(std::uint8_t byte) {
+    if (full()) return false;
+    buffer_[supply_] = byte;
+    if (++supply_ == buffer_.size()) supply_ = 0;
+    ++filled_;
+    return true;
+  }
+  // Appends as many bytes as fit and returns how many that was. A piece that
+  // fits before the end of the buffer (a line of text, nearly always) is one
+  // copy without a call; the rest takes the wrapping loop.
+  std::size_t write(const std::uint8_t* data, std::size_t count) {
+    if (count <= free() && count <= buffer_.size() - supply_) {
+      std::memcpy(buffer_.data() + supply_, data, count);
+      supply_ += count;
+      if (supply_ == buffer_.size()) supply_ = 0;
+      filled_ += count;
+      return count;
+    }
+    return write_wrapping(data, count);
+  }
   // Appends all of the bytes or, when they do not fit, none of them.
   bool write_all(std::span<const std::uint8_t> bytes);
   // Moves up to `count` bytes out of the ring and returns how many.
   std::size_t read(std::uint8_t* out, std::size_t count);
 
  private:
+  std::size_t write_wrapping(const std::uint8_t* data, std::size_t count);
+
   std::vector<std::uint8_t> buffer_;
   std::size_t supply_ = 0;
   std::size_t consume_ = 0;

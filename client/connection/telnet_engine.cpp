@@ -6,12 +6,43 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "client/connection/telnet_codes.h"
 
 namespace veslink {
 
 using namespace telnet;
+
+namespace {
+// Where the next IAC, or under the CR rule the next CR, lies in data[0, n);
+// n when there is none. Both bytes are looked for in one pass, sixteen bytes
+// a step: text arrives a line at a time, and each line ends in a CR.
+std::size_t next_special(const std::uint8_t* data, std::size_t n, bool cr_rule) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i iac = _mm_set1_epi8(static_cast<char>(kIac));
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(cr_rule ? '\r' : kIac));
+  auto specials = [&](const std::uint8_t* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, iac), _mm_cmpeq_epi8(v, cr))));
+  };
+  for (; i + 16 <= n; i += 16)
+    if (const unsigned mask = specials(data + i)) return i + __builtin_ctz(mask);
+  // The tail: the last sixteen bytes again, without those already looked at.
+  if (i < n && n >= 16) {
+    const unsigned mask = specials(data + n - 16) >> (i - (n - 16));
+    return mask ? i + __builtin_ctz(mask) : n;
+  }
+#endif
+  for (; i < n; ++i)
+    if (data[i] == kIac || (cr_rule && data[i] == '\r')) return i;
+  return n;
+}
+}  // namespace
 
 TelnetEngine::TelnetEngine(TelnetSink& sink) : sink_(sink) {
   subnegotiation_.reserve(kSubnegotiationSize);
@@ -121,7 +152,8 @@ std::size_t TelnetEngine::receive_segment(const std::uint8_t* p, std::size_t n) 
         const bool cr_rule = cr_rule_applies();
         if (c == '\r' && cr_rule) {
           if (network_input_.size() > i + 1) {
-            const std::uint8_t next = network_input_.at(i + 1);
+            // The next byte is in this segment but at the wrap of the ring.
+            const std::uint8_t next = i + 1 < n ? p[i + 1] : network_input_.at(i + 1);
             if (next == 0) {
               output('\r');
               i += 2;
@@ -143,15 +175,9 @@ std::size_t TelnetEngine::receive_segment(const std::uint8_t* p, std::size_t n) 
           break;
         }
         // A run of plain bytes goes over in one copy; it ends before the
-        // next IAC or (under the CR rule) CR, found a word at a time.
+        // next IAC or (under the CR rule) CR.
         const std::size_t limit = std::min(n, i + (host_data_.free() - kRingMargin));
-        std::size_t j = limit;
-        if (cr_rule) {
-          if (const void* cr = std::memchr(p + i + 1, '\r', limit - i - 1))
-            j = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - p);
-        }
-        if (const void* iac = std::memchr(p + i + 1, kIac, j - i - 1))
-          j = static_cast<std::size_t>(static_cast<const std::uint8_t*>(iac) - p);
+        const std::size_t j = i + 1 + next_special(p + i + 1, limit - i - 1, cr_rule);
         output(p + i, j - i);
         i = j;
         break;

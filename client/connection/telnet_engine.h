@@ -33,10 +33,14 @@ namespace veslink {
 
 class TelnetEngine {
  public:
-  static constexpr std::size_t kNetworkInputSize = 10240;
+  // The input and host-data rings are larger than the classic 10240 and
+  // 8192 bytes: a burst of text then goes from the socket to the page in
+  // blocks of up to 64 KiB, a read and a hand-over each, and jump scrolling
+  // steps over more of every block. No byte the host sees changes with them.
+  static constexpr std::size_t kNetworkInputSize = 65536;
   static constexpr std::size_t kNetworkOutputSize = 8192;
   static constexpr std::size_t kClientOutputSize = 4096;
-  static constexpr std::size_t kHostDataSize = 8192;
+  static constexpr std::size_t kHostDataSize = 65536;
   // The receiver and the sender only work while their target ring has more
   // free bytes than this, so that the two bytes of IAC IAC or CR NUL always fit.
   static constexpr std::size_t kRingMargin = 2;

@@ -11,6 +11,8 @@
 #include "client/settings/client_texts.h"
 #include "client/terminal/char_screen.h"
 #include "client/terminal/function_keys.h"
+#include "client/terminal/jump_scroll.h"
+#include "client/terminal/printable_run.h"
 #include "platform/messages/message_box.h"
 
 namespace veslink {
@@ -19,24 +21,27 @@ namespace {
 constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kEscapeGlyph = 0x9B;  // how monitor mode shows an ESC
 
-// The end of the run of printable bytes (0x20-0x7E) that starts at `from`:
-// eight bytes at a time while none of them is a control byte or above 0x7E.
-std::size_t printable_run_end(const std::uint8_t* data, std::size_t from, std::size_t to) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::size_t i = from;
-  while (i + 8 <= to) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    // A high bit in any byte: below 0x20, above 0x7E, or 0x80 and more.
-    const std::uint64_t below = word - kOnes * 0x20;
-    const std::uint64_t above = word + kOnes * (0x7F - 0x7E);
-    if (((below | above | word) & kHigh) != 0) break;
-    i += 8;
+// Jump scrolling needs CR and LF to be the plain cursor moves it follows;
+// the escape table says what they are.
+bool line_ends_are_plain() {
+  static const bool plain = [] {
+    const EscapeTable& table = escape_table();
+    auto is = [&](std::uint8_t byte, EscapeHandler handler) {
+      const int step = table.step(0, byte);
+      return step < 0 && table.entries()[static_cast<std::size_t>(-step - 1)].action == handler;
+    };
+    return is('\r', handlers::carriage_return) && is('\n', handlers::line_feed);
+  }();
+  return plain;
+}
+
+// What a complete sequence does, its last byte `b`; no byte hook is set.
+void run_entry(Interpreter& in, const EscapeEntry& entry, std::uint8_t b) {
+  if (entry.action) {
+    entry.action(in, b);
+  } else if (entry.target != Variable::None) {
+    in.store_variable(entry.target, entry.value);
   }
-  while (i < to && data[i] >= 0x20 && data[i] <= 0x7E)
-    ++i;
-  return i;
 }
 
 // The matcher as byte hook: one table look-up per byte of a sequence.
@@ -51,11 +56,7 @@ void match_hook(Interpreter& in, std::uint8_t b) {
       return;
     case EscapeMatcher::Step::Complete:
       in.byte_hook = nullptr;
-      if (entry->action) {
-        entry->action(in, b);
-      } else if (entry->target != Variable::None) {
-        in.store_variable(entry->target, entry->value);
-      }
+      run_entry(in, *entry, b);
       return;
   }
 }
@@ -85,8 +86,24 @@ void Interpreter::feed(const std::uint8_t* data, std::size_t count) {
   block_ = data;
   block_length_ = count;
   position_ = 0;
+  // Where the last stretch of plain lines that jump scrolling looked at ends.
+  std::size_t planned_to = 0;
   while (position_ < block_length_) {
     if (plain_text_goes_to_page()) {
+      if (position_ >= planned_to && line_ends_are_plain() && page().jump_scroll_allowed() &&
+          !(ui.login && ui.login->watching())) {
+        CharPage& p = page();
+        const JumpScroll plan =
+            plan_jump_scroll(block_ + position_, block_length_ - position_, p.cursor_row(),
+                             p.cursor_column(), p.rows(), p.columns());
+        planned_to = position_ + plan.stretch;
+        if (plan.skip > 0) {
+          p.jump_scrolled(plan.column);
+          screen_touched = true;
+          position_ += plan.skip;
+          if (position_ == block_length_) break;
+        }
+      }
       // Runs of printable bytes go to the page (and an open login dialogue)
       // in one call; what needs a decision per byte (a sequence, GUI or
       // insert mode, slave printing) takes the byte loop.
@@ -143,7 +160,14 @@ void Interpreter::process(std::uint8_t b) {
       if (ui.login && ui.login->watching()) ui.login->received_escape();
     }
     const EscapeTable& table = escape_table();
-    if (table.starts_sequence(b)) {
+    const int step = table.step(0, b);
+    if (step < 0) {
+      // A sequence of this one byte (CR, LF, BS...): what the matcher would
+      // conclude at once, without starting it.
+      run_entry(*this, table.entries()[static_cast<std::size_t>(-step - 1)], b);
+      return;
+    }
+    if (step > 0) {
       matcher.begin(table, b);
       byte_hook = match_hook;
       match_hook(*this, b);

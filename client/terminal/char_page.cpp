@@ -322,15 +322,17 @@ void CharPage::put_string(std::string_view text) {
 
 void CharPage::put_text(const std::uint8_t* text, std::size_t count) {
   while (count > 0) {
-    // Line drawing, field runs and the last column take the general way.
+    // Line drawing and field runs take the general way.
     if ((attribute_ & (cell_bits::kGraphics | cell_bits::kField)) || run_row_ >= 0 ||
-        cursor_column_ + 1 >= columns_) {
+        cursor_column_ >= columns_) {
       put_char(static_cast<std::uint16_t>(0xFF00 | *text));
       ++text;
       --count;
       continue;
     }
-    const std::size_t n = std::min(count, static_cast<std::size_t>(columns_ - 1 - cursor_column_));
+    // Up to the last column: a plain cell there moves the cursor on to the
+    // next row as store() would, which a full line does every time.
+    const std::size_t n = std::min(count, static_cast<std::size_t>(columns_ - cursor_column_));
     std::uint16_t* cell = row_at(cursor_row_).data() + cursor_column_;
     // A local copy: the cells are 16-bit stores the compiler would otherwise
     // have to assume may change the attribute, and reload it for each one.
@@ -354,6 +356,7 @@ void CharPage::put_text(const std::uint8_t* text, std::size_t count) {
     cursor_column_ += static_cast<int>(n);
     text += n;
     count -= n;
+    if (cursor_column_ >= columns_) line_feed(false);
   }
 }
 
@@ -440,6 +443,15 @@ void CharPage::scroll_up() {
   blank_row(kRows - 1);  // the row that was on top
   // Every row changed, from its first column to its last in use; a stream
   // of lines scrolls once a line, so that is noted once, not per row.
+  scrolled_last_ = std::max(scrolled_last_, columns_ - 1);
+}
+
+void CharPage::jump_scrolled(int column) {
+  // Only the last row needs blanking: the rest of the stretch scrolls every
+  // other row away before anything reads the page.
+  blank_row(kRows - 1);
+  cursor_row_ = kRows - 1;
+  cursor_column_ = column;
   scrolled_last_ = std::max(scrolled_last_, columns_ - 1);
 }
 

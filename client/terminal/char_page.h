@@ -107,6 +107,18 @@ class CharPage {
   void delete_line();
   void scroll_up();
 
+  // Jump scrolling (jump_scroll.h) may step over text here: the page scrolls
+  // when the cursor wraps, and plain text opens no field or button run.
+  bool jump_scroll_allowed() const {
+    return scrolling_ && run_row_ < 0 &&
+           !(attribute_ & (cell_bits::kGraphics | cell_bits::kField)) && cursor_column_ < columns_;
+  }
+  // The page as a page height of scrolls or more leaves it: every row
+  // changed, the cursor on the last row at `column`, that row blank. The
+  // rows above keep stale cells: the caller goes on with the rest of the
+  // stretch, whose scrolls take each of them away.
+  void jump_scrolled(int column);
+
   // Marks the last cell of a field or button run that is still open.
   void close_attribute_run();
 

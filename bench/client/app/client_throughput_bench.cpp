@@ -7,7 +7,11 @@
 // not leave the receive path slower), and in between the same bytes go to
 // `socat -u TCP:... OPEN:/dev/null`, the figure of a plain socket copy.
 //   client_throughput_bench VESLINK [--terminal-mib N] [--gui-mib N] [--rounds N]
-//                           [--login-open]
+//                           [--login-open] [--grab DIR]
+// --grab DIR (under an X server, DISPLAY set) runs the client on it and, once
+// each stream is answered and the screen has had time to catch up, saves the
+// screen as DIR/<stream>-<round>-<before|after>.png: compare_screens compares
+// those of two clients.
 // CLIENT_WRAPPER="/usr/bin/valgrind --tool=callgrind" runs the client under a
 // profiler (the first word a full path).
 // Streams: 80-column text lines with CR LF in terminal mode, and a host
@@ -132,15 +136,42 @@ struct SessionRates {
   double cpu_after = 0;
 };
 
+// The whole X screen as a PNG file (ImageMagick's import); false when it
+// could not be saved.
+bool grab_screen(const std::string& file) {
+  const std::string command = "import -window root '" + file + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+// Screens to compare must show the same host address in the status bar:
+// with --grab the host listens on this port every time.
+constexpr int kGrabPort = 47123;
+
+int listen_on_grab_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(kGrabPort);
+  if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) {
+    std::perror("the host's port for --grab");
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool run_session(const std::string& veslink, const std::string& stream, bool login_open,
-                 SessionRates& rates) {
-  int port = 0;
-  const int listener = listen_loopback(port);
+                 const std::string& grab_prefix, SessionRates& rates) {
+  int port = kGrabPort;
+  const int listener = grab_prefix.empty() ? listen_loopback(port) : listen_on_grab_port();
   if (listener < 0) return false;
   char reg_dir[] = "/tmp/client-throughput-bench-XXXXXX";
   if (!::mkdtemp(reg_dir)) return false;
   ::setenv("VESTRA_REGISTRY_DIR", reg_dir, 1);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("QT_QPA_PLATFORM", grab_prefix.empty() ? "offscreen" : "xcb", 1);
   {
     vestra::registry::Registry reg(vestra::registry::Locations::single(reg_dir));
     if (!veslink::save_stored_login({"bench", "secret", ""}, "127.0.0.1:" + std::to_string(port),
@@ -169,6 +200,23 @@ bool run_session(const std::string& veslink, const std::string& stream, bool log
   bool ok = fd >= 0;
   if (ok) {
     vestra::test::ClientAnswers host(fd);
+    // What the user sees once the host has gone quiet: the last paint of a
+    // burst comes within a frame or two of its last byte.
+    const auto grab = [&](const char* phase) {
+      if (grab_prefix.empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const std::string file = grab_prefix + "-" + phase + ".png";
+      if (grab_screen(file)) return true;
+      std::fprintf(stderr, "could not grab the screen into %s\n", file.c_str());
+      return false;
+    };
+    // On an X server the main window's place and size arrive from the
+    // server some time after the login; where a new host window goes
+    // depends on them. Screens to compare start from the settled window.
+    const auto settle = [&] {
+      if (!grab_prefix.empty()) std::this_thread::sleep_for(std::chrono::seconds(2));
+      return true;
+    };
     const auto timed = [&](double& rate, double& cpu_rate) {
       const double cpu_start = cpu_seconds(client);
       const Clock::time_point start = Clock::now();
@@ -185,8 +233,9 @@ bool run_session(const std::string& veslink, const std::string& stream, bool log
     // --login-open the dialogue is still open when the stream starts, as
     // with a host that starts its output at once: the first ESC space ends it.
     ok = send_all(fd, "bench login: ") && host.wait_for("bench\r") && send_all(fd, "Password: ") &&
-         host.wait_for("secret\r") && (login_open || send_all(fd, "\r\n\x1b{")) &&
-         timed(rates.before_reply, rates.cpu_before) && timed(rates.after_reply, rates.cpu_after);
+         host.wait_for("secret\r") && (login_open || send_all(fd, "\r\n\x1b{")) && settle() &&
+         timed(rates.before_reply, rates.cpu_before) && grab("before") &&
+         timed(rates.after_reply, rates.cpu_after) && grab("after");
     if (!ok) std::fprintf(stderr, "the session with the client failed\n");
   }
   stop_process(client);
@@ -222,7 +271,8 @@ double socat_rate(const std::string& stream) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: %s VESLINK [--terminal-mib N] [--gui-mib N] [--rounds N] [--login-open]\n",
+                 "usage: %s VESLINK [--terminal-mib N] [--gui-mib N] [--rounds N] [--login-open] "
+                 "[--grab DIR]\n",
                  argv[0]);
     return 2;
   }
@@ -230,6 +280,7 @@ int main(int argc, char** argv) {
   std::size_t terminal_mib = 32, gui_mib = 8;
   int rounds = 2;
   bool login_open = false;
+  std::string grab_dir;
   for (int i = 2; i < argc; ++i) {
     const std::string name = argv[i];
     if (name == "--login-open") {
@@ -238,6 +289,10 @@ int main(int argc, char** argv) {
     }
     if (i + 1 == argc) break;
     ++i;
+    if (name == "--grab") {
+      grab_dir = argv[i];
+      continue;
+    }
     const long value = std::atol(argv[i]);
     if (name == "--terminal-mib") terminal_mib = static_cast<std::size_t>(value);
     if (name == "--gui-mib") gui_mib = static_cast<std::size_t>(value);
@@ -246,11 +301,12 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   struct Stream {
     const char* name;
+    const char* tag;  // in the names of grabbed screens
     std::string bytes;
   };
   const Stream streams[] = {
-      {"terminal text", terminal_stream(terminal_mib << 20)},
-      {"GUI prompts", gui_stream(gui_mib << 20)},
+      {"terminal text", "terminal", terminal_stream(terminal_mib << 20)},
+      {"GUI prompts", "gui", gui_stream(gui_mib << 20)},
   };
   std::printf("%-14s %5s %10s %10s %10s %8s %8s %8s %8s\n", "stream", "round", "before", "after",
               "socat", "ratio-b", "ratio-a", "cpu-b", "cpu-a");
@@ -258,7 +314,9 @@ int main(int argc, char** argv) {
     for (const Stream& s : streams) {
       if (s.bytes.size() < 1024) continue;  // a size of 0 leaves the stream out
       SessionRates rates;
-      if (!run_session(veslink, s.bytes, login_open, rates)) return 1;
+      const std::string grab_prefix =
+          grab_dir.empty() ? std::string() : grab_dir + "/" + s.tag + "-" + std::to_string(round);
+      if (!run_session(veslink, s.bytes, login_open, grab_prefix, rates)) return 1;
       const double socat = socat_rate(s.bytes);
       std::printf("%-14s %5d %10.1f %10.1f %10.1f %8.3f %8.3f %8.1f %8.1f\n", s.name, round,
                   rates.before_reply, rates.after_reply, socat, rates.before_reply / socat,

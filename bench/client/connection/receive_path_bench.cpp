@@ -130,7 +130,7 @@ double client_path(const std::string& stream, std::size_t& delivered) {
   peer.join();
   ::close(listener);
   std::string remove = std::string("rm -rf ") + reg_dir;
-  std::system(remove.c_str());
+  if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", reg_dir);
   return std::chrono::duration<double>(last - first).count();
 }
 

@@ -270,6 +270,65 @@ TEST(HostBytes, TextRunsLandAsByteByByte) {
   }
 }
 
+// Streams of many lines in one block take jump scrolling, which starts the
+// page over where the lines before have all scrolled away; a byte at a time
+// never does. Both must leave the same cells, cursor and changed ranges,
+// whatever the lines' lengths, the column the stream starts at, and the
+// sequences between the stretches of plain text (attributes, field and
+// button runs, line drawing, cursor moves, insert mode, 132 columns).
+TEST(HostBytes, JumpScrollingLeavesThePageAsLineByLine) {
+  const std::string between[] = {
+      ESC "G4",  ESC "G0",  ESC "g40", ESC "g00", ESC "g82", ESC "H\x02lqk" ESC "H\x03",
+      ESC "=  ", ESC "=5(", "\x0b",    "\x08",    "\t",      std::string(1, '\0'),
+      ESC "q",   ESC "r",   ESC "e;",  ESC "e:",  ESC "e/",  ESC "e.",
+      "\x1e",    "\x0c",    ESC "K",   ESC "Y"};
+  std::uint32_t rng = 2024;
+  auto next = [&rng](std::uint32_t n) {
+    rng = rng * 1103515245u + 12345u;
+    return (rng >> 8) % n;
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::string input;
+    const int pieces = 20 + static_cast<int>(next(400));
+    for (int i = 0; i < pieces; ++i) {
+      const std::uint32_t kind = next(20);
+      if (kind < 12) {
+        // Lines of every length: none, short, exactly 80 or 132, wrapping.
+        static const std::size_t lengths[] = {0, 1, 7, 79, 80, 81, 131, 132, 133, 200};
+        const std::size_t length =
+            next(3) == 0 ? lengths[next(10)] : static_cast<std::size_t>(next(100));
+        for (std::size_t c = 0; c < length; ++c)
+          input += static_cast<char>(' ' + next(95));
+        static const char* const ends[] = {"\r\n", "\n", "\r", "\n\r", ""};
+        input += ends[next(5)];
+      } else if (kind < 14) {
+        input += std::string(next(60), '\n');
+      } else {
+        input += between[next(sizeof between / sizeof between[0])];
+      }
+    }
+    Terminal whole;
+    whole.feed(input);
+    Terminal single;
+    for (char c : input)
+      single.feed(std::string_view(&c, 1));
+    SCOPED_TRACE("round " + std::to_string(round));
+    CharPage& a = whole.page();
+    CharPage& b = single.page();
+    for (int r = 0; r < a.rows(); ++r)
+      for (int col = 0; col < a.columns(); ++col)
+        ASSERT_EQ(a.cell(r, col), b.cell(r, col)) << "cell " << r << "," << col;
+    EXPECT_EQ(a.cursor_row(), b.cursor_row());
+    EXPECT_EQ(a.cursor_column(), b.cursor_column());
+    EXPECT_EQ(a.columns(), b.columns());
+    const CharPage::Changes ca = a.take_changes(), cb = b.take_changes();
+    EXPECT_EQ(ca.first, cb.first);
+    EXPECT_EQ(ca.last, cb.last);
+    EXPECT_EQ(ca.whole, cb.whole);
+    EXPECT_EQ(whole.replies, single.replies);
+  }
+}
+
 TEST(HostBytes, LocalTextClearsTheRestOfTheLineAtALineFeed) {
   CharPage p;
   p.put_string("abcdefgh");
