@@ -84,9 +84,6 @@ bool TelnetEngine::binary_output() const {
 bool TelnetEngine::binary_input() const {
   return options_[kBinary].want_do;
 }
-bool TelnetEngine::host_echoes() const {
-  return options_[kEcho].want_do;
-}
 bool TelnetEngine::linemode() const {
   return options_[kLinemode].will;
 }
@@ -95,20 +92,6 @@ bool TelnetEngine::waiting_for_output_room() const {
   const bool at_option = state_ == ReceiverState::kWill || state_ == ReceiverState::kWont ||
                          state_ == ReceiverState::kDo || state_ == ReceiverState::kDont;
   return at_option && !network_input_.empty() && network_output_.free() < kOptionAnswerRoom;
-}
-
-// The host's CR NUL and CR LF conventions only apply to NVT text: once the
-// client has asked for binary input, CR is plain data.
-bool TelnetEngine::cr_rule_applies() const {
-  return !options_[kBinary].want_do;
-}
-
-void TelnetEngine::output(std::uint8_t byte) {
-  if (!discard_) host_data_.put(byte);
-}
-
-void TelnetEngine::output(const std::uint8_t* data, std::size_t count) {
-  if (!discard_) host_data_.write(data, count);
 }
 
 void TelnetEngine::fail(std::string_view text) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "client/connection/byte_ring.h"
+#include "client/connection/telnet_codes.h"
 #include "client/connection/telnet_environ.h"
 #include "client/connection/telnet_options.h"
 #include "client/connection/telnet_sink.h"
@@ -103,8 +104,10 @@ class TelnetEngine {
   const TelnetOptionState& option(std::uint8_t code) const { return options_[code]; }
   bool binary_output() const;  // the client agreed to send binary
   bool binary_input() const;   // the client asked the host to send binary
-  bool host_echoes() const;    // the client asked the host to echo
-  bool linemode() const;       // the client's side of LINEMODE is on
+  bool host_echoes() const {
+    return options_[telnet::kEcho].want_do;
+  }                       // the client asked the host to echo
+  bool linemode() const;  // the client's side of LINEMODE is on
   std::uint8_t linemode_bits() const { return linemode_bits_; }
   bool discard_mode() const { return discard_; }
   bool flush_output() const { return flush_output_; }
@@ -122,10 +125,18 @@ class TelnetEngine {
  private:
   // Receiver (telnet_engine.cpp).
   std::size_t receive_segment(const std::uint8_t* p, std::size_t n);
-  void output(std::uint8_t byte);
-  void output(const std::uint8_t* data, std::size_t count);
+  // Host data out of the receiver (inline: a call for each line of text
+  // cost more than the copy).
+  void output(std::uint8_t byte) {
+    if (!discard_) host_data_.put(byte);
+  }
+  void output(const std::uint8_t* data, std::size_t count) {
+    if (!discard_) host_data_.write(data, count);
+  }
   void data_mark();
-  bool cr_rule_applies() const;
+  // The host's CR NUL and CR LF conventions only apply to NVT text: once the
+  // client has asked for binary input, CR is plain data.
+  bool cr_rule_applies() const { return !options_[telnet::kBinary].want_do; }
 
   // Negotiation and subnegotiations (telnet_negotiation.cpp).
   void received_will(std::uint8_t option);

@@ -24,15 +24,19 @@ JumpScroll plan_jump_scroll(const std::uint8_t* data, std::size_t count, int row
   if (rows <= 0 || rows > kMaxRows || columns <= 0 || row < 0 || row >= rows || column < 0 ||
       column >= columns)
     return plan;
-  // The last `rows` scrolls, a ring indexed by the count of scrolls.
+  // The last `rows` scrolls, a ring: `next` is the slot the next scroll
+  // takes, which holds the oldest once the ring is full. (A division per
+  // scroll would cost more than the rest of the walk.)
   std::array<Scroll, kMaxRows> last{};
   std::size_t scrolls = 0;
+  int next = 0;
   auto line_feed = [&](std::size_t offset) {
     if (row + 1 < rows) {
       ++row;
       return;
     }
-    last[scrolls % static_cast<std::size_t>(rows)] = {offset, column};
+    last[static_cast<std::size_t>(next)] = {offset, column};
+    if (++next == rows) next = 0;
     ++scrolls;
   };
   std::size_t i = 0;
@@ -64,7 +68,7 @@ JumpScroll plan_jump_scroll(const std::uint8_t* data, std::size_t count, int row
   plan.stretch = i;
   if (scrolls >= static_cast<std::size_t>(rows)) {
     // The oldest kept scroll made the row that ends at the top of the page.
-    const Scroll& top = last[scrolls % static_cast<std::size_t>(rows)];
+    const Scroll& top = last[static_cast<std::size_t>(next)];
     plan.skip = top.offset;
     plan.column = top.column;
   }
