@@ -50,6 +50,16 @@ inline void store_letter(CommandParams& p, std::uint8_t letter) {
   p.fraction = 0;
   p.divisor = 0;
 }
+// store_letter() for a whole number (no '.' since the last letter): the
+// integer and, for H, W, X and Y, the same as a real. False for the letters
+// that take nothing.
+inline bool store_whole(CommandParams& p, unsigned letter, std::uint32_t value) {
+  const LetterSlot& slot = kLetterSlots[letter - 'A'];
+  if (!slot.integer) return false;
+  p.*slot.integer = value;
+  if (slot.real) p.*slot.real = value;
+  return true;
+}
 }  // namespace
 
 std::uint32_t CommandParams::number(char letter) const {
@@ -160,19 +170,21 @@ std::size_t feed_param_run(CommandParams& p, MessageBuffer& buffer, const std::u
     if (p.divisor == 0) {
       // Whole numbers and their letters, the accumulator in a register:
       // what feed_param_byte does for each of these bytes.
+      // Without a '.' the fraction is 0, so a letter's real is its integer
+      // and nothing else needs resetting.
       std::uint32_t accumulator = p.accumulator;
       while (n < count) {
         const unsigned byte = bytes[n];
         if (byte - '0' < 10u) {
           accumulator = accumulator * 10 + (byte - '0');
-        } else if (byte - 'A' < 26u) {
-          p.accumulator = accumulator;
-          store_letter(p, static_cast<std::uint8_t>(byte));
-          accumulator = p.accumulator;  // kept by the letters that take nothing
-        } else {
-          break;
+          ++n;
+          continue;
         }
+        if (byte - 'A' >= 26u) break;
         ++n;
+        if (!store_whole(p, byte, accumulator)) continue;  // kept by the letters that take nothing
+        p.given |= 1u << (byte - 'A');
+        accumulator = 0;
       }
       p.accumulator = accumulator;
       if (n == count || bytes[n] == '\r') break;

@@ -35,7 +35,25 @@ class EscapeMatcher {
 
   // One byte at the matched position. Complete: `entry` is the sequence
   // ended by this byte. Dropped: no entry continues with it.
-  Step feed(std::uint8_t byte, const EscapeEntry*& entry);
+  // Inline: a GUI command's name goes through here a byte at a time.
+  Step feed(std::uint8_t byte, const EscapeEntry*& entry) {
+    // The first byte must be the lead byte of the group the match started with.
+    const int next = matched_ == 0 && byte != lead_ ? 0 : table_->step(state_, byte);
+    if (next == 0) {
+      matched_ = 0;
+      state_ = 0;
+      return Step::Dropped;
+    }
+    if (next > 0) {
+      state_ = next;
+      ++matched_;
+      return Step::More;
+    }
+    matched_ = 0;
+    state_ = 0;
+    entry = &table_->entries()[static_cast<std::size_t>(-next - 1)];
+    return Step::Complete;
+  }
 
   int matched() const { return matched_; }
 

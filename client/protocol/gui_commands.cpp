@@ -6,6 +6,9 @@
 #include <cstring>
 #include <new>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "client/protocol/handlers.h"
 #include "client/protocol/host_limits.h"
@@ -189,6 +192,20 @@ std::size_t take_gui_string_run(Interpreter& in, const std::uint8_t* data, std::
   // CR ends the string, LF becomes CR LF and NUL is dropped: those take the
   // byte loop.
   std::size_t n = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while none of them is one of those.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+  for (; n + 16 <= count; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + n));
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul))));
+    if (stops != 0) {
+      n += static_cast<std::size_t>(__builtin_ctz(stops));
+      in.message_buffer.append_run(reinterpret_cast<const char*>(data), n);
+      return n;
+    }
+  }
+#endif
   // Eight bytes at a time while none of them is one of those.
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;

@@ -116,6 +116,12 @@ void Interpreter::feed(const std::uint8_t* data, std::size_t count) {
         position_ = end;
         if (position_ == block_length_) break;
       }
+    } else if (byte_hook == match_hook && !printing.active()) {
+      // A sequence's bytes at hand go through the matcher in one loop, until
+      // it completes (its action may set another hook) or drops the match.
+      while (byte_hook == match_hook && position_ < block_length_)
+        match_hook(*this, block_[position_++]);
+      continue;
     } else if (byte_hook && !printing.active()) {
       // A GUI command's parameters and string go in runs, and the byte
       // that ends them (CR, or LF and NUL in the string) takes the byte
