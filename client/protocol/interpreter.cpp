@@ -2,6 +2,7 @@
 // interpreter's start-up.
 #include "client/protocol/interpreter.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -42,6 +43,35 @@ void run_entry(Interpreter& in, const EscapeEntry& entry, std::uint8_t b) {
   } else if (entry.target != Variable::None) {
     in.store_variable(entry.target, entry.value);
   }
+}
+
+// The sequence ESC m and two lower-case letters (the GUI commands' names)
+// that `data` starts with, when the escape table has one ending right there;
+// nullptr otherwise, and for anything shorter than four bytes. The table of
+// letter pairs is walked once from the escape table's own transitions.
+const EscapeEntry* gui_command_at(const std::uint8_t* data, std::size_t count) {
+  constexpr int kLetters = 26;
+  static const std::array<const EscapeEntry*, kLetters* kLetters> names = [] {
+    std::array<const EscapeEntry*, kLetters * kLetters> t{};
+    const EscapeTable& table = escape_table();
+    const int escape = table.step(0, kEscape);
+    const int m = escape > 0 ? table.step(escape, 'm') : 0;
+    if (m <= 0) return t;
+    for (int a = 0; a < kLetters; ++a) {
+      const int first = table.step(m, static_cast<std::uint8_t>('a' + a));
+      if (first <= 0) continue;
+      for (int b = 0; b < kLetters; ++b) {
+        const int end = table.step(first, static_cast<std::uint8_t>('a' + b));
+        if (end < 0)
+          t[static_cast<std::size_t>(a * kLetters + b)] =
+              &table.entries()[static_cast<std::size_t>(-end - 1)];
+      }
+    }
+    return t;
+  }();
+  if (count < 4 || data[1] != 'm') return nullptr;
+  const unsigned a = data[2] - 'a', b = data[3] - 'a';
+  return a < kLetters && b < kLetters ? names[a * kLetters + b] : nullptr;
 }
 
 // The matcher as byte hook: one table look-up per byte of a sequence.
@@ -137,6 +167,17 @@ void Interpreter::feed(const std::uint8_t* data, std::size_t count) {
         position_ +=
             handlers::take_gui_string_run(*this, block_ + position_, block_length_ - position_);
       if (position_ == block_length_) break;
+    }
+    if (block_[position_] == kEscape && !byte_hook && !monitor_mode && !printing.active()) {
+      // A GUI command's name whole in the block: what the matcher would
+      // conclude at its fourth byte, found at once.
+      if (const EscapeEntry* entry =
+              gui_command_at(block_ + position_, block_length_ - position_)) {
+        if (ui.login && ui.login->watching()) ui.login->received_escape();
+        position_ += 4;
+        run_entry(*this, *entry, block_[position_ - 1]);
+        continue;
+      }
     }
     process(block_[position_++]);
   }
