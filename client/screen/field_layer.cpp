@@ -113,7 +113,10 @@ void FieldLayer::show(ScreenField& f) {
       show(*area);
   }
   lay_out(w, f);
-  if (f.type == ft::kEdit || f.type == ft::kPrompt) fit_contents(f, ui_->measure());
+  // The measuring functions are only made for a field the shrinking rule
+  // applies to: making them costs more than most rewrites of a prompt.
+  if (f.type == ft::kEdit || f.type == ft::kPrompt)
+    fit_contents(f, shrink_applies(f) ? ui_->measure() : TextMeasure{});
   const bool first_display = !f.extra.displayed;
   f.extra.displayed = true;
   ui_->show_field(f);
