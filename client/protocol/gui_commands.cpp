@@ -103,20 +103,6 @@ void run_gui_command(Interpreter& in) {
   if (change == ProgramChange::DeletedLast) in.leave_gui_mode();
 }
 
-void gui_param_hook(Interpreter& in, std::uint8_t b) {
-  if (!feed_param_byte(in.params, in.message_buffer, b)) return;
-  in.byte_hook = nullptr;
-  const bool cut = in.message_buffer.dropped();
-  try {
-    run_gui_command(in);
-    if (cut) report_host_limit(in, HostLimit::CommandString);
-  } catch (const std::bad_alloc&) {
-    // The command is dropped. Without its program record the host and the
-    // client no longer agree on anything: that one ends the client.
-    in.report_out_of_memory();
-    if (in.pending_command == GuiCommandId::SelectProgram && in.ui.fatal) in.ui.fatal();
-  }
-}
 }  // namespace
 
 std::string_view gui_command_name(GuiCommandId id) {
@@ -184,8 +170,19 @@ void answer_as_missing(const GuiCall& call) {
 
 namespace handlers {
 
-bool reading_gui_string(const Interpreter& in) {
-  return in.byte_hook == gui_param_hook && in.params.string_mode != StringMode::None;
+void gui_param_hook(Interpreter& in, std::uint8_t b) {
+  if (!feed_param_byte(in.params, in.message_buffer, b)) return;
+  in.byte_hook = nullptr;
+  const bool cut = in.message_buffer.dropped();
+  try {
+    run_gui_command(in);
+    if (cut) report_host_limit(in, HostLimit::CommandString);
+  } catch (const std::bad_alloc&) {
+    // The command is dropped. Without its program record the host and the
+    // client no longer agree on anything: that one ends the client.
+    in.report_out_of_memory();
+    if (in.pending_command == GuiCommandId::SelectProgram && in.ui.fatal) in.ui.fatal();
+  }
 }
 
 std::size_t take_gui_string_run(Interpreter& in, const std::uint8_t* data, std::size_t count) {
@@ -222,10 +219,6 @@ std::size_t take_gui_string_run(Interpreter& in, const std::uint8_t* data, std::
     ++n;
   in.message_buffer.append_run(reinterpret_cast<const char*>(data), n);
   return n;
-}
-
-bool reading_gui_params(const Interpreter& in) {
-  return in.byte_hook == gui_param_hook && in.params.string_mode == StringMode::None;
 }
 
 std::size_t take_gui_param_run(Interpreter& in, const std::uint8_t* data, std::size_t count) {

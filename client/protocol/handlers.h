@@ -69,16 +69,17 @@ void confirmation_box(Interpreter&, std::uint8_t);  // ESC vC
 
 // ESC m commands (gui_commands.cpp): read the parameters, then run.
 void start_gui_command(Interpreter& in, GuiCommandId id);
+// The byte hook that reads a GUI command's parameters and string, then
+// runs the command; while it is set, the interpreter's string mode says
+// which of the two it is reading.
+void gui_param_hook(Interpreter& in, std::uint8_t b);
 // The string of a GUI command being read: a run of its bytes up to the next
-// CR, LF or NUL goes into the message buffer at once. reading_gui_string
-// says whether the interpreter is there; take_gui_string_run returns how
-// many bytes it took.
-bool reading_gui_string(const Interpreter& in);
+// CR, LF or NUL goes into the message buffer at once; returns how many bytes
+// it took.
 std::size_t take_gui_string_run(Interpreter& in, const std::uint8_t* data, std::size_t count);
 // The same for the numbers and letters before the string: a run up to the
 // CR that ends the command (which takes the byte loop and runs it) or
 // through the `;` or `:` that starts the string.
-bool reading_gui_params(const Interpreter& in);
 std::size_t take_gui_param_run(Interpreter& in, const std::uint8_t* data, std::size_t count);
 
 template <GuiCommandId Id>

@@ -156,14 +156,15 @@ void Interpreter::feed(const std::uint8_t* data, std::size_t count) {
       // A GUI command's parameters and string go in runs, and the byte
       // that ends them (CR, or LF and NUL in the string) takes the byte
       // loop; other hooks take the byte as process() would give it.
-      if (handlers::reading_gui_params(*this)) {
+      const bool gui_command = byte_hook == handlers::gui_param_hook;
+      if (gui_command && params.string_mode == StringMode::None) {
         position_ +=
             handlers::take_gui_param_run(*this, block_ + position_, block_length_ - position_);
-      } else if (!handlers::reading_gui_string(*this)) {
+      } else if (!gui_command) {
         byte_hook(*this, block_[position_++]);
         continue;
       }
-      if (handlers::reading_gui_string(*this))
+      if (params.string_mode != StringMode::None)
         position_ +=
             handlers::take_gui_string_run(*this, block_ + position_, block_length_ - position_);
       if (position_ == block_length_) break;
