@@ -135,7 +135,7 @@ std::size_t TelnetEngine::receive_segment(const std::uint8_t* p, std::size_t n) 
         const bool cr_rule = cr_rule_applies();
         if (c == '\r' && cr_rule) {
           if (network_input_.size() > i + 1) {
-            // The next byte is in this segment but at the wrap of the ring.
+            // The next byte: in this segment, or the first past the ring's wrap.
             const std::uint8_t next = i + 1 < n ? p[i + 1] : network_input_.at(i + 1);
             if (next == 0) {
               output('\r');
