@@ -146,6 +146,9 @@ void FieldLayer::create_field(const GuiCall& call) {
   // An edit or prompt that no other edit or prompt overlaps once this
   // command is done (see FieldExtras::alone_at).
   bool alone = field != nullptr;
+  // Found where it was, with the same flags: a prompt its window draws needs
+  // no more than a repaint once its text is in.
+  const bool in_place = field != nullptr;
   if (field) {
     // Found without looking at the other fields; the look would find the same.
   } else if (edit_or_prompt) {
@@ -253,7 +256,7 @@ void FieldLayer::create_field(const GuiCall& call) {
       grid.column_text(*field, *call.string))
     new_text = false;
   if (new_text) set_contents(*field, *call.string);
-  show(*field);
+  if (!in_place || !show_rewritten_prompt(*field)) show(*field);
   if (new_text && field->type == ft::kEdit)
     ui_->set_edit_text(*field, normalise_field_text(*field, field->contents));
   if (field->type == ft::kPushButton && (field->flags & ff::kDefault)) default_button_shown(*field);

@@ -79,6 +79,7 @@ class QtFieldUi : public QObject, public FieldUi {
   void remove_field(ScreenField& f) override;
   void area_changed(ScreenField& area) override;
   bool has_control(const ScreenField& f) const override;
+  bool drawn_by_window(const ScreenField& f) const override { return painted_prompt(f); }
   std::string edit_text(const ScreenField& f) override;
   void set_edit_text(ScreenField& f, std::string_view text) override;
   void begin_edit_input(ScreenField& f, const EditInputStart& start) override;

@@ -52,20 +52,27 @@ std::optional<LayoutInputs> layout_inputs(const ScreenWindow& w, const ScreenFie
 }
 }  // namespace
 
+bool FieldLayer::layout_current(const ScreenWindow& w, const ScreenField& f) const {
+  // A field rewritten with nothing its layout reads changed keeps its
+  // rectangle: its neighbours were looked for at its last layout (marks
+  // only grow), nothing waits to be laid out again, and the rules give
+  // the same rectangle for the same inputs. (The metrics are as lay_out()
+  // last saw them: a change of font lays every window out again at once.)
+  if (!shortcuts || w.field_extra.relayout_pending || f.extra.relayout ||
+      !(f.extra.looked || (f.flags & ff::kNoBorder)))
+    return false;
+  const std::optional<LayoutInputs> now = layout_inputs(w, f, metrics_changes_);
+  return now && *now == f.extra.laid_out_with;
+}
+
 void FieldLayer::lay_out(ScreenWindow& w, ScreenField& f) {
   const LayoutMetrics m = ui_->metrics();
   if (!(m == metrics_)) {
     metrics_ = m;
     ++metrics_changes_;
   }
-  // A field rewritten with nothing its layout reads changed keeps its
-  // rectangle: its neighbours were looked for at its last layout (marks
-  // only grow), nothing waits to be laid out again, and the rules give
-  // the same rectangle for the same inputs.
+  if (layout_current(w, f)) return;
   const std::optional<LayoutInputs> before = layout_inputs(w, f, metrics_changes_);
-  if (shortcuts && before && *before == f.extra.laid_out_with && !w.field_extra.relayout_pending &&
-      !f.extra.relayout && (f.extra.looked || (f.flags & ff::kNoBorder)))
-    return;
   // The list keeps its storage from one field to the next; a layout that
   // starts while the controls are shown gets a list of its own.
   std::vector<ScreenField*> done;
@@ -124,6 +131,20 @@ void FieldLayer::show(ScreenField& f) {
     model_.services.button_created(f);
   model_.ui().field_changed(f);
   if (w.hidden() && !w.visible && shows_window(w, f)) model_.reveal(w);
+}
+
+bool FieldLayer::show_rewritten_prompt(ScreenField& f) {
+  ScreenWindow& w = *f.window;
+  // What show() does beyond the layout and the repaint: nothing for a shown
+  // prompt without a row flag in a window that is there and not hidden,
+  // whose size rule (unchanged with its flags) does not shrink it.
+  if (f.type != ft::kPrompt || !f.extra.displayed || (f.flags & ff::kRow) || !w.has_native() ||
+      (w.hidden() && !w.visible) || shrink_applies(f) || !ui_->drawn_by_window(f))
+    return false;
+  if (!layout_current(w, f)) lay_out(w, f);
+  fit_contents(f, TextMeasure{});
+  model_.ui().field_changed(f);
+  return true;
 }
 
 void FieldLayer::field_changed(ScreenField& f) {

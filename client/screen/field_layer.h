@@ -199,6 +199,13 @@ class FieldLayer {
   // A push button with the default flag was created or updated.
   void default_button_shown(ScreenField& b);
   void show(ScreenField& f);
+  // show() for a prompt its window draws, rewritten where it was with the
+  // same flags: its layout is looked at as show() would, and the window
+  // repaints; the rest of show() would change nothing. False, doing nothing,
+  // when the field is not such a prompt.
+  bool show_rewritten_prompt(ScreenField& f);
+  // Whether the field's rectangle is still what its layout rules give.
+  bool layout_current(const ScreenWindow& w, const ScreenField& f) const;
   bool shows_window(const ScreenWindow& w, const ScreenField& f) const;
   // Field I of the window, or its focused field when I is 0; none without a window.
   static ScreenField* named_or_focused(ScreenWindow* w, std::uint32_t number);

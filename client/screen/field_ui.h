@@ -39,6 +39,9 @@ class FieldUi {
   // A scrolling area's bands, separators or indicator changed.
   virtual void area_changed(ScreenField&) {}
   virtual bool has_control(const ScreenField&) const { return true; }
+  // Whether the field is drawn by its window rather than by a control of its
+  // own (a prompt without a border): showing it again only repaints the window.
+  virtual bool drawn_by_window(const ScreenField&) const { return false; }
 
   // Edits: the text the control shows now, and replacing it.
   virtual std::string edit_text(const ScreenField& f) { return f.contents; }
