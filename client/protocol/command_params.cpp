@@ -2,6 +2,10 @@
 #include "client/protocol/command_params.h"
 
 #include <array>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "client/protocol/base64.h"
 
@@ -61,6 +65,26 @@ inline bool store_whole(CommandParams& p, unsigned letter, std::uint32_t value) 
   return true;
 }
 }  // namespace
+
+void CommandParams::reset() {
+#if defined(__SSE2__)
+  // Sixteen zero bytes a store (every member's empty value is all zero
+  // bits), then the one member that starts otherwise.
+  static_assert(std::is_trivially_copyable_v<CommandParams> && sizeof(CommandParams) % 8 == 0);
+  auto* bytes = reinterpret_cast<unsigned char*>(this);
+  __m128i zero = _mm_setzero_si128();
+  // Hidden from the optimiser, which would otherwise see a memset in the
+  // loop and make the string store of it again.
+  __asm__("" : "+x"(zero));
+  std::size_t i = 0;
+  for (; i + 16 <= sizeof(CommandParams); i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), zero);
+  if (i < sizeof(CommandParams)) _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i), zero);
+  string_length = -1;
+#else
+  *this = CommandParams{};
+#endif
+}
 
 std::uint32_t CommandParams::number(char letter) const {
   switch (letter) {

@@ -31,7 +31,10 @@ struct CommandParams {
   StringMode string_mode = StringMode::None;
   long string_length = -1;  // -1: no string was given (unlike an empty one)
 
-  void reset() { *this = CommandParams{}; }
+  // Back to the empty set, with plain vector stores: assigning
+  // CommandParams{} compiles to a string store whose start-up costs more
+  // than the whole struct, once a command.
+  void reset();
   bool has(char letter) const { return (given >> (letter - 'A')) & 1u; }
   // The integer value of a suffix letter (0 for letters that carry none).
   std::uint32_t number(char letter) const;

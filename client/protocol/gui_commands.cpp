@@ -93,7 +93,11 @@ void run_gui_command(Interpreter& in) {
     change = delete_program(in, params);
   }
 
-  GuiCall call{id, params, string, in, in.replies, change};
+  // The string goes into the call in place: a copy of the optional just
+  // written would read it back before its stores are done, a stall on every
+  // command.
+  GuiCall call{id, params, std::nullopt, in, in.replies, change};
+  if (string) call.string.emplace(string->data(), string->size());
   if (const GuiRoute& route = in.routes[id]) {
     route(call);
   } else {

@@ -114,6 +114,22 @@ TEST(CommandParams, RunsLeaveWhatSingleBytesLeave) {
   }
 }
 
+// The next command starts from nothing whatever the last one left: every
+// letter, the reals, the half-read number and the string state.
+TEST(CommandParams, ResetLeavesAnEmptySet) {
+  MessageBuffer buffer;
+  ASSERT_TRUE(buffer.allocate());
+  CommandParams p = parse("1A2B3C4D5E6F7I8M9P10S11T12.5H13.5W14.5X15.5Y16.25;text\r", buffer);
+  p.accumulator = 77;
+  p.fraction = 3;
+  p.divisor = 10;
+  p.reset();
+  MessageBuffer empty;
+  ASSERT_TRUE(empty.allocate());
+  EXPECT_EQ(dump(p, empty), dump(CommandParams{}, empty));
+  EXPECT_EQ(p.string_length, -1);
+}
+
 TEST(CommandParams, StringsStopGrowingAtTheCommandTextLimit) {
   // Byte by byte, as one run, and as runs that cross the limit: the same
   // bytes are kept, the rest dropped up to the carriage return, and the
