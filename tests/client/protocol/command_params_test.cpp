@@ -112,6 +112,28 @@ TEST(CommandParams, RunsLeaveWhatSingleBytesLeave) {
     for (std::size_t cut = 0; cut <= input.size(); ++cut)
       EXPECT_EQ(by_runs(input, cut), expected) << "cut at " << cut;
   }
+  // Numbers of every length (runs read eight bytes at a time), next to
+  // letters, blanks, points, bytes above 0x7F and the bytes around the
+  // digits and the capitals.
+  std::uint32_t rng = 99;
+  auto next = [&rng](std::uint32_t n) {
+    rng = rng * 1103515245u + 12345u;
+    return (rng >> 8) % n;
+  };
+  const char others[] = {' ', '.', '/', ':', '@', '[', 'a', '\xb0', '\xff', '\t'};
+  for (int round = 0; round < 300; ++round) {
+    std::string input;
+    for (int piece = static_cast<int>(next(12)); piece > 0; --piece) {
+      for (std::uint32_t d = next(14); d > 0; --d)
+        input += static_cast<char>('0' + next(10));
+      input += next(6) == 0 ? others[next(sizeof others)] : static_cast<char>('A' + next(26));
+    }
+    input += next(4) == 0 ? ";text\r" : "\r";
+    SCOPED_TRACE(input);
+    const std::string expected = by_bytes(input);
+    for (std::size_t cut = 0; cut <= input.size(); cut += 1 + next(5))
+      EXPECT_EQ(by_runs(input, cut), expected) << "cut at " << cut;
+  }
 }
 
 // The next command starts from nothing whatever the last one left: every
