@@ -2,7 +2,6 @@
 #include "client/protocol/command_params.h"
 
 #include <array>
-#include <cstring>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,40 +54,6 @@ inline void store_letter(CommandParams& p, std::uint8_t letter) {
   p.fraction = 0;
   p.divisor = 0;
 }
-// Decimal digits eight bytes at a time (the first byte the lowest of the
-// little-endian word). 32-bit numbers wrap as the byte rule's
-// `accumulator * 10 + digit` does, so a number may be read in pieces:
-// accumulator * 10^k + the next k digits.
-constexpr std::uint32_t kPowersOfTen[9] = {1,      10,      100,      1000,     10000,
-                                           100000, 1000000, 10000000, 100000000};
-
-// How many of the word's bytes, from the first, are '0' to '9'.
-inline int leading_digits(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  // Seven bits a byte, so that adding carries into no other byte: the high
-  // bit then says "at least '0'" and "past '9'"; bytes of 0x80 and more are
-  // no digits.
-  const std::uint64_t low = word & ~kHigh;
-  const std::uint64_t at_least_zero = low + kOnes * (0x80 - '0');
-  const std::uint64_t past_nine = low + kOnes * (0x80 - '9' - 1);
-  const std::uint64_t other = ~(at_least_zero & ~past_nine & ~word) & kHigh;
-  return other ? __builtin_ctzll(other) / 8 : 8;
-}
-
-// The value of the word's first `count` bytes (1 to 8), all digits.
-inline std::uint32_t read_digits(std::uint64_t word, int count) {
-  // The digits moved to the top of the word behind leading zeros: "123"
-  // reads as "00000123". Bytes past them may borrow from one another in the
-  // subtraction, but never from a digit.
-  std::uint64_t v = (word - 0x3030303030303030ull) << (64 - 8 * count);
-  v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-      32;
-  return static_cast<std::uint32_t>(v);
-}
-
 // store_letter() for a whole number (no '.' since the last letter): the
 // integer and, for H, W, X and Y, the same as a real. False for the letters
 // that take nothing.
@@ -232,24 +197,6 @@ std::size_t feed_param_run(CommandParams& p, MessageBuffer& buffer, const std::u
       // Without a '.' the fraction is 0, so a letter's real is its integer
       // and nothing else needs resetting.
       std::uint32_t accumulator = p.accumulator;
-      // Eight bytes at hand: the number's digits are counted and read at
-      // once, without a branch per digit that guesses wrong at each letter.
-      while (n + 8 <= count) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + n, 8);
-        const int digits = leading_digits(word);
-        if (digits > 0) {
-          accumulator = accumulator * kPowersOfTen[digits] + read_digits(word, digits);
-          n += static_cast<std::size_t>(digits);
-          if (digits == 8) continue;
-        }
-        const unsigned byte = bytes[n];
-        if (byte - 'A' >= 26u) break;
-        ++n;
-        if (!store_whole(p, byte, accumulator)) continue;  // kept by the letters that take nothing
-        p.given |= 1u << (byte - 'A');
-        accumulator = 0;
-      }
       while (n < count) {
         const unsigned byte = bytes[n];
         if (byte - '0' < 10u) {
