@@ -3,7 +3,6 @@
 #include "client/protocol/interpreter.h"
 
 #include <array>
-#include <cstring>
 #include <new>
 
 #include "client/protocol/handlers.h"
